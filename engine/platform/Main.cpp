@@ -1,0 +1,3 @@
+#include "engine/platform/Application.h"
+
+int main(int argc, char** argv) { return ProgramMain(argc, argv); }

@@ -1,0 +1,173 @@
+// The real program, started as a separate process with its own data folders.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/Fakes.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::ReadFileOrEmpty;
+using testing_support::TTempFolder;
+using namespace std::chrono_literals;
+
+std::string ProgramPath() {
+  const char* path = std::getenv("QM_PROGRAM");
+  return path && *path ? path : QM_DEFAULT_PROGRAM;
+}
+
+// One run of the program with its standard error captured in a file.
+class TProgram {
+ public:
+  TProgram(const std::vector<std::string>& environment, const std::string& errorFile,
+           const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> args = {ProgramPath()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      std::string key = entry.substr(0, entry.find('='));
+      if (key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "XDG_DATA_HOME" ||
+          key == "XDG_RUNTIME_DIR" || key == "HOME")
+        continue;
+      env.push_back(entry);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+  }
+
+  ~TProgram() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int signal) { kill(pid_, signal); }
+
+  // The exit code once the process ended within the timeout; -1 when it did not end, -2 when
+  // it was killed by a signal.
+  int WaitExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  TTempFolder folder;
+
+  void SetUp() override {
+    for (const char* sub : {"data", "run", "home", "other"})
+      host::CreateFolder(folder.File(sub));
+    chmod(folder.File("run").c_str(), 0700);
+  }
+
+  std::vector<std::string> Environment(const std::string& data = "data") const {
+    return {"XDG_DATA_HOME=" + folder.File(data), "XDG_RUNTIME_DIR=" + folder.File("run"),
+            "HOME=" + folder.File("home")};
+  }
+  std::string AppData(const std::string& data = "data") const {
+    return folder.File(data + "/Brindlewick/Quillmoor/");
+  }
+  bool IsUp(const std::string& data = "data") const {
+    return host::FolderExists(AppData(data) + "Cloud");
+  }
+};
+
+TEST_F(Program, SmokeStartsAndEndsCleanlyOnInterrupt) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    TProgram program(Environment(), folder.File("err.txt"));
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    ASSERT_TRUE(WaitFor([&] { return IsUp(); }, 20s));
+    std::this_thread::sleep_for(200ms);  // a few frames
+    program.Signal(signal);
+    EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+    EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+    EXPECT_FALSE(host::FileExists(AppData() + "Log.txt"));  // nothing was logged
+  }
+}
+
+TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingItsData) {
+  TProgram first(Environment(), folder.File("err1.txt"));
+  ASSERT_TRUE(WaitFor([&] { return IsUp(); }, 20s));
+
+  // Same lock folder, other data folder: the second start must not even set up its store.
+  TProgram second(Environment("other"), folder.File("err2.txt"));
+  EXPECT_EQ(second.WaitExit(20s), 0);
+  EXPECT_FALSE(host::FolderExists(folder.File("other/Brindlewick")));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err2.txt")), "");
+
+  EXPECT_EQ(first.WaitExit(300ms), -1);  // the first instance keeps running
+  first.Signal(SIGINT);
+  EXPECT_EQ(first.WaitExit(20s), 0);
+}
+
+TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
+  // The store cannot make its folder where a plain file stands.
+  ASSERT_TRUE(host::WriteWholeFile(folder.File("data/Brindlewick"), "in the way"));
+  TProgram program(Environment(), folder.File("err.txt"));
+  EXPECT_EQ(program.WaitExit(20s), 1);
+  std::string error = ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_NE(error.find("Quillmoor version ?.??\n"
+                       "An error has occured during the game execution.\n\n"
+                       "Log messages:\n"
+                       "Failed to initialize Steam API\n\n"
+                       "Execution track:\n"
+                       "Initializing"),
+            std::string::npos)
+      << error;
+}
+
+}  // namespace

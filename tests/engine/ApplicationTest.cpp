@@ -1,0 +1,371 @@
+// The life cycle against a scripted host: start-up, frames, the loop's waiting, shutdown, the
+// log file and the error box.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/EngineTimer.h"
+#include "tests/support/Fakes.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const ComponentNames[] = {"Storage", "Window",  "Timer",   "Script",
+                                      "Audio",   "Video",   "Texts",   "Effects",
+                                      "Game",    "Players", "Gui",     "GameGui"};
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  TTempFolder folder;
+  TFakeSystem system;
+  TStoreScope store;
+  TScriptedQueue queue;
+  std::vector<std::string> journal;
+  int frames = 0;
+
+  void SetUp() override {
+    ResetApplicationState();
+    host::CreateFolder(folder.File("program"));
+    system.ExecutablePath = folder.File("program/quillmoor");
+    system.AppDataFolder = folder.File("data/");
+    store.Store().Journal = &journal;
+    SetCommandLineArguments({system.ExecutablePath});
+  }
+
+  void TearDown() override { ResetApplicationState(); }
+
+  std::string LogPath() const { return folder.File("data/Brindlewick/Quillmoor/Log.txt"); }
+
+  // Components that only write down their start and stop; failAt names one whose start raises.
+  void UseRecordingComponents(const std::string& failAt = "") {
+    std::vector<TComponentRoutines> table;
+    for (const char* name : ComponentNames) {
+      std::string n = name;
+      table.push_back({n,
+                       [this, n, failAt] {
+                         journal.push_back("Init " + n);
+                         if (n == failAt) throw std::runtime_error("Cannot start " + n);
+                       },
+                       [this, n] { journal.push_back("Stop " + n); }});
+    }
+    SetComponents(table);
+  }
+
+  // Counts frames and runs body in each; the loop ends after `count` frames.
+  void OnFrames(int count, std::function<void(int)> body = nullptr) {
+    SetFrameHook([this, count, body] {
+      ++frames;
+      if (body) body(frames);
+      if (frames >= count) TerminateApplication();
+    });
+  }
+
+  std::vector<std::string> StopsInReverse() const {
+    std::vector<std::string> stops;
+    for (int i = 11; i >= 0; --i) stops.push_back(std::string("Stop ") + ComponentNames[i]);
+    return stops;
+  }
+};
+
+TEST_F(Lifecycle, StoreThatFailsToStartRunsNoFrameAndStopsEverything) {
+  UseRecordingComponents();
+  store.Store().InitResult = false;
+  OnFrames(1);
+  RunMessageLoop();
+
+  EXPECT_EQ(frames, 0);
+  std::vector<std::string> expected = {"Store.Init"};
+  for (const std::string& stop : StopsInReverse()) expected.push_back(stop);
+  expected.push_back("Store.Shutdown");
+  EXPECT_EQ(journal, expected);
+  ASSERT_EQ(system.MessageBoxes.size(), 1u);
+  EXPECT_EQ(system.MessageBoxes[0],
+            "Quillmoor version ?.??\r\n"
+            "An error has occured during the game execution.\r\n"
+            "\r\n"
+            "Log messages:\r\n"
+            "Failed to initialize Steam API\r\n"
+            "\r\n"
+            "Execution track:\r\n"
+            "Initializing");
+  EXPECT_FALSE(host::FileExists(LogPath()));
+  EXPECT_FALSE(host::FolderExists(folder.File("data/Brindlewick")));
+}
+
+struct StartFailureCase {
+  const char* name;
+  std::function<void(TFakeSystem&, TMemoryStore&)> arrange;
+  const char* failAt;
+  const char* error;
+  std::vector<std::string> track;
+};
+
+class StartFailure : public Lifecycle, public ::testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(StartFailure, EndsWithTheErrorAndTheTrackOfTheFailingStage) {
+  const StartFailureCase& c = GetParam();
+  UseRecordingComponents(c.failAt);
+  c.arrange(system, store.Store());
+  OnFrames(1);
+  RunMessageLoop();
+
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(IsErrorOccurred());
+  EXPECT_EQ(GetErrorText(), c.error);
+  ASSERT_EQ(system.MessageBoxes.size(), 1u);
+  std::string box = system.MessageBoxes[0];
+  std::string expectedTail = std::string("Log messages:\r\n") + c.error + "\r\n\r\nExecution track:";
+  for (const std::string& text : c.track) expectedTail += "\r\n" + text;
+  EXPECT_NE(box.find(expectedTail), std::string::npos) << box;
+  EXPECT_EQ(box.size(), box.find(expectedTail) + expectedTail.size()) << box;
+  EXPECT_EQ(store.Store().ShutdownCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartFailure,
+    ::testing::Values(
+        StartFailureCase{"OldSystem", [](TFakeSystem& s, TMemoryStore&) { s.OsMajor = 5; s.OsMinor = 0; },
+                         "", "Unsupported version of Windows",
+                         {"Initializing", "Checking System requirements"}},
+        StartFailureCase{"NoPipe", [](TFakeSystem&, TMemoryStore& m) { m.Pipe = 0; }, "",
+                         "Failed to initialize Steam API Context", {"Initializing"}},
+        StartFailureCase{"NoClient",
+                         [](TFakeSystem&, TMemoryStore& m) {
+                           m.MissingInterfaces.insert(host::StoreClientVersion);
+                         },
+                         "", "Failed to initialize Steam API Context", {"Initializing"}},
+        StartFailureCase{"NoUserStats",
+                         [](TFakeSystem&, TMemoryStore& m) {
+                           m.MissingInterfaces.insert(host::StoreUserStatsVersion);
+                         },
+                         "", "Failed to initialize Steam API Context", {"Initializing"}},
+        StartFailureCase{"ComponentRaises", [](TFakeSystem&, TMemoryStore&) {}, "Video",
+                         "Cannot start Video", {"Initializing"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, FrameStampStartsAtTwoAndCallbacksRunOnOddStamps) {
+  std::vector<int32_t> stamps;
+  OnFrames(4, [&](int) { stamps.push_back(GetFrameStamp()); });
+  RunMessageLoop();
+
+  EXPECT_EQ(stamps, (std::vector<int32_t>{2, 3, 4, 5}));
+  EXPECT_EQ(store.Store().CallbackRuns, 2);
+  EXPECT_FALSE(IsErrorOccurred());
+  EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+TEST_F(Lifecycle, FrameStampSkipsMinusOneAndWraps) {
+  ASSERT_TRUE(InitializeApplication());
+  struct {
+    int32_t before, after;
+  } cases[] = {{-2, 0}, {2147483647, -2147483647 - 1}, {-3, -2}, {0, 1}};
+  for (auto c : cases) {
+    SetFrameStamp(c.before);
+    EXPECT_TRUE(UpdateApplication());
+    EXPECT_EQ(GetFrameStamp(), c.after) << c.before;
+  }
+  TerminateApplication();
+  FinalizeApplication();
+}
+
+TEST_F(Lifecycle, InactiveApplicationWaitsAndRunsNoFrame) {
+  queue.Pending = {{host::msgDeactivate, 0, 0}};
+  int idle = 0;
+  queue.OnIdle = [&] {
+    ++idle;
+    EXPECT_TRUE(IsApplicationInactive());
+    EXPECT_TRUE(IsApplicationPaused());
+    EXPECT_EQ(GetExecutionTrackDepth(), 1);
+    queue.Pending.push_back({host::msgClose, 0, 0});
+  };
+  OnFrames(100);
+  RunMessageLoop();
+
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(idle, 1);
+  EXPECT_FALSE(IsErrorOccurred());
+}
+
+TEST_F(Lifecycle, ActivationAfterDeactivationResumesFrames) {
+  queue.Pending = {{host::msgDeactivate, 0, 0}};
+  queue.OnIdle = [&] { queue.Pending.push_back({host::msgActivate, 0, 0}); };
+  OnFrames(2);
+  RunMessageLoop();
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(queue.WaitCalls, 1);
+}
+
+TEST_F(Lifecycle, CloseRequestEndsWithoutFurtherFrameAndDropsLaterMessages) {
+  OnFrames(100, [&](int frame) {
+    if (frame == 2) {
+      queue.Pending.push_back({host::msgClose, 0, 0});
+      queue.Pending.push_back({host::msgDeactivate, 0, 0});
+    }
+  });
+  RunMessageLoop();
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(queue.Pending.size(), 0u);  // the deactivation was removed and dropped
+  EXPECT_FALSE(IsErrorOccurred());
+  EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+TEST_F(Lifecycle, MoveLoopPausesAndResumesWithoutCountingThePause) {
+  std::vector<float> times;
+  OnFrames(2, [&](int frame) {
+    times.push_back(GetFrameTime());
+    if (frame == 1) {
+      queue.Pending.push_back({host::msgEnterSizeMove, 0, 0});
+      system.Counter += 250;  // the frame itself took a quarter second
+    }
+  });
+  queue.OnIdle = [&] {
+    system.Counter += 5000;  // time spent in the move loop
+    queue.Pending.push_back({host::msgExitSizeMove, 0, 0});
+  };
+  RunMessageLoop();
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[1], 0.0f);
+  EXPECT_EQ(queue.WaitCalls, 1);
+}
+
+TEST_F(Lifecycle, FailedFrameWritesTheLogFileWithErrorAndTrack) {
+  host::WriteWholeFile(folder.File("program/Version.str"), "1.05");
+  OnFrames(5, [](int frame) {
+    if (frame == 3) {
+      PushExecutionTrack("Updating Gui");
+      PushExecutionTrack("Clicking");
+      throw std::runtime_error("Boom");
+    }
+  });
+  RunMessageLoop();
+
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(ReadFileOrEmpty(LogPath()),
+            "Quillmoor version 1.05\r\n"
+            "\r\n"
+            "Boom\r\n"
+            "\r\n"
+            "Execution track:\r\n"
+            "Updating Gui\r\n"
+            "Clicking\r\n");
+  ASSERT_EQ(system.MessageBoxes.size(), 1u);
+  EXPECT_EQ(system.MessageBoxes[0],
+            "Quillmoor version 1.05\r\n"
+            "An error has occured during the game execution.\r\n"
+            "\r\n"
+            "Log messages:\r\n"
+            "Boom\r\n\r\nExecution track:\r\nUpdating Gui\r\nClicking");
+}
+
+TEST_F(Lifecycle, QuietRunDeletesTheLogOfAnEarlierRun) {
+  host::CreateFolder(folder.File("data"));
+  host::CreateFolder(folder.File("data/Brindlewick"));
+  host::CreateFolder(folder.File("data/Brindlewick/Quillmoor"));
+  ASSERT_TRUE(host::WriteWholeFile(LogPath(), "old"));
+  OnFrames(1);
+  RunMessageLoop();
+  EXPECT_FALSE(host::FileExists(LogPath()));
+  EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+TEST_F(Lifecycle, TrackLeftOpenIsTheWrongExecutionTrackError) {
+  OnFrames(1, [](int) { PushExecutionTrack("Forgotten"); });
+  RunMessageLoop();
+  EXPECT_EQ(GetErrorText(), "Wrong execution track");
+  EXPECT_NE(ReadFileOrEmpty(LogPath()).find("Wrong execution track\r\n\r\nExecution track:\r\nForgotten\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Lifecycle, UnbalancedPopsListNoTrackTexts) {
+  OnFrames(1, [](int) {
+    PopExecutionTrack();
+    PopExecutionTrack();
+  });
+  RunMessageLoop();
+  EXPECT_EQ(GetErrorText(), "Wrong execution track");
+  EXPECT_EQ(ReadFileOrEmpty(LogPath()), "Quillmoor version ?.??\r\n\r\nWrong execution track\r\n");
+}
+
+TEST_F(Lifecycle, DeepTrackReportsTheThirtyTwoOutermostTexts) {
+  OnFrames(1, [](int) {
+    for (int i = 1; i <= 40; ++i) PushExecutionTrack("T" + std::to_string(i));
+    throw std::runtime_error("");
+  });
+  RunMessageLoop();
+  // An empty message adds no error line; the track still follows, without a separator before
+  // the first line of the log.
+  std::string expected = "Quillmoor version ?.??\r\n\r\nExecution track:\r\n";
+  for (int i = 1; i <= 32; ++i) expected += "T" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadFileOrEmpty(LogPath()), expected);
+  EXPECT_EQ(GetExecutionTrackDepth(), 40);
+}
+
+TEST_F(Lifecycle, LogLinesAndSeparators) {
+  OnFrames(1, [](int) {
+    AddLogMessage("first", true);  // no empty line at the very start
+    AddLogMessage("second", false);
+    AddLogMessage("third", true);
+    EXPECT_EQ(GetLogText(), "first\r\nsecond\r\n\r\nthird");
+  });
+  RunMessageLoop();
+  EXPECT_EQ(ReadFileOrEmpty(LogPath()),
+            "Quillmoor version ?.??\r\n\r\nfirst\r\nsecond\r\n\r\nthird\r\n");
+  EXPECT_TRUE(system.MessageBoxes.empty());  // lines alone are no error
+}
+
+TEST_F(Lifecycle, FailingStopRoutineSkipsNothingAfterIt) {
+  std::vector<TComponentRoutines> recorded;
+  for (const char* name : ComponentNames) {
+    std::string n = name;
+    recorded.push_back({n, [this, n] { journal.push_back("Init " + n); },
+                        [this, n] {
+                          journal.push_back("Stop " + n);
+                          if (n == "Players") throw std::runtime_error("Failed to save cloud file \"Save.dat\".");
+                          if (n == "Audio") throw std::runtime_error("Second failure");
+                        }});
+  }
+  SetComponents(recorded);
+  OnFrames(1);
+  RunMessageLoop();
+
+  std::vector<std::string> stops(journal.end() - 13, journal.end());
+  std::vector<std::string> expected = StopsInReverse();
+  expected.push_back("Store.Shutdown");
+  EXPECT_EQ(stops, expected);
+  EXPECT_EQ(GetErrorText(), "Failed to save cloud file \"Save.dat\".");
+  ASSERT_EQ(system.MessageBoxes.size(), 1u);
+  EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\nFailed to save cloud file \"Save.dat\".\r\n\r\nSecond failure"),
+            std::string::npos)
+      << system.MessageBoxes[0];
+}
+
+TEST_F(Lifecycle, SecondInstanceEndsAtOnceWithoutStore) {
+  system.LockResult = false;
+  OnFrames(1);
+  EXPECT_FALSE(RunApplication());
+  EXPECT_EQ(system.SignalCalls, 1);
+  EXPECT_EQ(store.Store().InitCalls, 0);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+TEST_F(Lifecycle, WindowActivationIsIgnoredBeforeStartAndPausesAfter) {
+  OnFrames(3, [&](int frame) {
+    if (frame == 1) {
+      EXPECT_TRUE(IsApplicationActive());
+      EXPECT_TRUE(IsApplicationRunning());
+      queue.Pending.push_back({host::msgDeactivate, 0, 0});
+    }
+  });
+  queue.OnIdle = [&] {
+    EXPECT_TRUE(IsApplicationInactive());
+    queue.Pending.push_back({host::msgActivate, 1, 0});  // minimised, but not full screen
+  };
+  RunMessageLoop();
+  EXPECT_EQ(frames, 3);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// Stand-ins for the host services: a scriptable system, an in-memory store, a scripted message
+// queue and a temporary folder. Each installs itself for its lifetime.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/HostStore.h"
+#include "host/HostSystem.h"
+#include "host/HostWindow.h"
+
+namespace testing_support {
+
+// Clocks, lock, folders and the message box under the test's control; files stay real.
+class TFakeSystem : public host::TSystem {
+ public:
+  bool LockResult = true;
+  int LockCalls = 0;
+  int SignalCalls = 0;
+  uint32_t Tick = 1000;
+  bool HasFrequency = true;
+  int64_t Frequency = 1000;
+  int64_t Counter = 0;
+  std::string ExecutablePath;  // of a program inside a temporary folder
+  std::string AppDataFolder;   // with a trailing '/'; empty means none
+  std::vector<std::string> MessageBoxes;
+  int OsMajor = 10;
+  int OsMinor = 0;
+
+  TFakeSystem();
+  ~TFakeSystem() override;
+
+  bool AcquireInstanceLock(const std::string& name) override;
+  void SignalRunningInstance(const std::string& name) override;
+  uint32_t GetTickCount() override { return Tick; }
+  bool GetPerformanceFrequency(int64_t& frequency) override;
+  int64_t GetPerformanceCounter() override { return Counter; }
+  std::string GetExecutablePath() override { return ExecutablePath; }
+  std::string GetApplicationDataFolder() override { return AppDataFolder; }
+  void ShowMessageBox(const std::string& text) override { MessageBoxes.push_back(text); }
+  void GetOsVersion(int& major, int& minor) override;
+};
+
+// The store in memory, with refusals to order. Installed as the store for its lifetime.
+class TMemoryStore : public host::TStore {
+ public:
+  bool InitResult = true;
+  int32_t User = 1;
+  int32_t Pipe = 1;
+  std::set<std::string> MissingInterfaces;
+  std::string Language = "english";
+  std::map<std::string, std::string> Files;
+  bool RefuseWrites = false;
+  std::set<std::string> Achieved;
+  bool RefuseSetAchievement = false;
+  int InitCalls = 0;
+  int ShutdownCalls = 0;
+  int CallbackRuns = 0;
+  int RequestStatsCalls = 0;
+  int StoreStatsCalls = 0;
+  // When set, life-cycle calls are appended here ("Store.Init", "Store.Shutdown").
+  std::vector<std::string>* Journal = nullptr;
+
+  bool Init() override;
+  void Shutdown() override;
+  void RunCallbacks() override { ++CallbackRuns; }
+  int32_t GetUser() override { return User; }
+  int32_t GetPipe() override { return Pipe; }
+  bool GetInterface(const std::string& version) override;
+  std::string GetCurrentGameLanguage() override { return Language; }
+  bool FileExists(const std::string& name) override;
+  int32_t GetFileSize(const std::string& name) override;
+  int32_t FileRead(const std::string& name, void* buffer, int32_t size) override;
+  bool FileWrite(const std::string& name, const void* data, int32_t size) override;
+  bool FileDelete(const std::string& name) override;
+  bool RequestCurrentStats() override;
+  bool GetAchievement(const std::string& name, bool& achieved) override;
+  bool SetAchievement(const std::string& name) override;
+  bool StoreStats() override;
+};
+
+// Hands a store to the host for the scope's lifetime and takes it away again.
+class TStoreScope {
+ public:
+  TStoreScope();
+  ~TStoreScope();
+  TMemoryStore& Store() { return *store_; }
+
+ private:
+  TMemoryStore* store_;
+};
+
+// Delivers the scripted messages; when it would block with nothing pending it calls OnIdle,
+// and when that adds nothing either it posts a quit message so a faulty loop cannot hang.
+class TScriptedQueue : public host::TMessageQueue {
+ public:
+  std::deque<host::TMessage> Pending;
+  std::function<void()> OnIdle;
+  int WaitCalls = 0;
+
+  TScriptedQueue();
+  ~TScriptedQueue() override;
+  void WaitMessage() override;
+  bool PeekMessage(host::TMessage& message) override;
+  void PostMessage(const host::TMessage& message) override { Pending.push_back(message); }
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TTempFolder {
+ public:
+  TTempFolder();
+  ~TTempFolder();
+  // The path with a trailing '/'.
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileOrEmpty(const std::string& path);
+
+}  // namespace testing_support
