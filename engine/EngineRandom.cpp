@@ -15,7 +15,9 @@ uint32_t Step() {
   return (shifted >> rotation) | (shifted << ((32u - rotation) & 31u));
 }
 
-uint32_t Next() { return Source ? Source() : Step(); }
+uint32_t Next() {
+  return Source ? Source() : Step();
+}
 
 }  // namespace
 
@@ -36,4 +38,6 @@ float RandomFloat() {
   return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
 }
 
-void SetRandomSource(std::function<uint32_t()> source) { Source = std::move(source); }
+void SetRandomSource(std::function<uint32_t()> source) {
+  Source = std::move(source);
+}

@@ -30,8 +30,7 @@ std::string CloudName(const std::string& name, TExtension ext) {
 
 bool IsVersionText(const std::string& text) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return text.size() == 4 && digit(text[0]) && text[1] == '.' && digit(text[2]) &&
-         digit(text[3]);
+  return text.size() == 4 && digit(text[0]) && text[1] == '.' && digit(text[2]) && digit(text[3]);
 }
 
 }  // namespace
@@ -83,19 +82,24 @@ void InitializeStorage() {
 
 void FinalizeStorage() {}
 
-bool IsStorageReady() { return StorageReady; }
+bool IsStorageReady() {
+  return StorageReady;
+}
 
-TFolder GetSettingsFolder() { return folderCloud; }
+TFolder GetSettingsFolder() {
+  return folderCloud;
+}
 
-const std::string& GetFolderPath(TFolder folder) { return FolderPaths[folder]; }
+const std::string& GetFolderPath(TFolder folder) {
+  return FolderPaths[folder];
+}
 
 std::string BuildFilePath(TFolder folder, const std::string& name, TExtension ext) {
   return FolderPaths[folder] + name + ExtensionTexts[ext];
 }
 
 bool FileExistsIn(TFolder folder, const std::string& name, TExtension ext) {
-  if (folder == folderCloud)
-    return SteamAPI_ISteamRemoteStorage_FileExists(CloudName(name, ext));
+  if (folder == folderCloud) return SteamAPI_ISteamRemoteStorage_FileExists(CloudName(name, ext));
   return host::FileExists(BuildFilePath(folder, name, ext));
 }
 
@@ -107,8 +111,7 @@ std::string ReadTextFile(TFolder folder, const std::string& name, TExtension ext
       throw std::runtime_error("Cloud file \"" + cloudName + "\" not found");
     int32_t size = SteamAPI_ISteamRemoteStorage_GetFileSize(cloudName);
     content.resize(static_cast<size_t>(size > 0 ? size : 0));
-    if (size > 0 &&
-        SteamAPI_ISteamRemoteStorage_FileRead(cloudName, content.data(), size) != size)
+    if (size > 0 && SteamAPI_ISteamRemoteStorage_FileRead(cloudName, content.data(), size) != size)
       throw std::runtime_error("Failed to read cloud file \"" + cloudName + "\"");
     return content;
   }

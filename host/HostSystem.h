@@ -46,7 +46,7 @@ void SetSystem(TSystem* system);
 TSystem& LinuxSystem();
 
 // Files and folders. Paths are plain UTF-8 byte strings.
-bool FileExists(const std::string& path);     // a plain file (not a folder)
+bool FileExists(const std::string& path);  // a plain file (not a folder)
 bool FolderExists(const std::string& path);
 // Modification time in nanoseconds since the epoch, -1 when the file is missing.
 int64_t GetFileAge(const std::string& path);

@@ -78,7 +78,9 @@ void SetComponents(std::vector<TComponentRoutines> components) {
   Components = std::move(components);
 }
 
-void SetFrameHook(std::function<void()> hook) { FrameHook = std::move(hook); }
+void SetFrameHook(std::function<void()> hook) {
+  FrameHook = std::move(hook);
+}
 
 int ProgramMain(int argc, char** argv) {
   std::vector<std::string> arguments;
@@ -212,14 +214,30 @@ void FinalizeApplication() {
   FreeLog();
 }
 
-bool IsApplicationStarted() { return Started; }
-bool IsApplicationActive() { return Active; }
-bool IsApplicationInactive() { return !Active; }
-bool IsApplicationRunning() { return Running; }
-bool IsApplicationPaused() { return !Running; }
-bool IsApplicationTerminated() { return Terminated; }
-bool IsErrorOccurred() { return ErrorOccurred; }
-const std::string& GetErrorText() { return ErrorText; }
+bool IsApplicationStarted() {
+  return Started;
+}
+bool IsApplicationActive() {
+  return Active;
+}
+bool IsApplicationInactive() {
+  return !Active;
+}
+bool IsApplicationRunning() {
+  return Running;
+}
+bool IsApplicationPaused() {
+  return !Running;
+}
+bool IsApplicationTerminated() {
+  return Terminated;
+}
+bool IsErrorOccurred() {
+  return ErrorOccurred;
+}
+const std::string& GetErrorText() {
+  return ErrorText;
+}
 
 void ActivateApplication() {
   if (Active) return;
@@ -251,11 +269,17 @@ void ResumeApplication() {
   PopExecutionTrack();
 }
 
-void TerminateApplication() { Terminated = true; }
+void TerminateApplication() {
+  Terminated = true;
+}
 
-int32_t GetFrameStamp() { return FrameStamp; }
+int32_t GetFrameStamp() {
+  return FrameStamp;
+}
 
-void SetFrameStamp(int32_t stamp) { FrameStamp = stamp; }
+void SetFrameStamp(int32_t stamp) {
+  FrameStamp = stamp;
+}
 
 void ResetApplicationState() {
   Started = Active = Running = Terminated = ErrorOccurred = false;

@@ -85,12 +85,24 @@ void ParseCommandLine() {
   PopExecutionTrack();
 }
 
-const std::string& GetCommandLanguage() { return CommandLanguage; }
-bool IsNoSound() { return NoSound; }
-bool IsStartWindowed() { return StartWindowed; }
-int32_t GetCommandWindowWidth() { return WindowWidth; }
-bool IsShowFps() { return ShowFps; }
-bool IsDebug() { return Debug; }
+const std::string& GetCommandLanguage() {
+  return CommandLanguage;
+}
+bool IsNoSound() {
+  return NoSound;
+}
+bool IsStartWindowed() {
+  return StartWindowed;
+}
+int32_t GetCommandWindowWidth() {
+  return WindowWidth;
+}
+bool IsShowFps() {
+  return ShowFps;
+}
+bool IsDebug() {
+  return Debug;
+}
 
 void ResetCommandLine() {
   CommandLanguage.clear();

@@ -27,13 +27,21 @@ void SetExecutionTrack(const std::string& text) {
   if (TrackDepth >= 1 && TrackDepth <= TrackCapacity) Track[TrackDepth] = text;
 }
 
-void PopExecutionTrack() { --TrackDepth; }
+void PopExecutionTrack() {
+  --TrackDepth;
+}
 
-int32_t GetExecutionTrackDepth() { return TrackDepth; }
+int32_t GetExecutionTrackDepth() {
+  return TrackDepth;
+}
 
-void CreateLog() { Log = std::make_unique<TContainer>(false, true); }
+void CreateLog() {
+  Log = std::make_unique<TContainer>(false, true);
+}
 
-void FreeLog() { Log.reset(); }
+void FreeLog() {
+  Log.reset();
+}
 
 void AddLogMessage(const std::string& text, bool separate) {
   if (!Log) return;
@@ -75,7 +83,9 @@ std::string ComposeErrorBoxText() {
   return text;
 }
 
-void ShowErrorBox(const std::string& text) { host::System().ShowMessageBox(text); }
+void ShowErrorBox(const std::string& text) {
+  host::System().ShowMessageBox(text);
+}
 
 void ResetTrackAndLog() {
   TrackDepth = 0;

@@ -9,7 +9,9 @@ bool HasApps = false;
 bool HasRemoteStorage = false;
 bool HasUserStats = false;
 
-host::TStore* StoreOrNull() { return host::HasStore() ? &host::Store() : nullptr; }
+host::TStore* StoreOrNull() {
+  return host::HasStore() ? &host::Store() : nullptr;
+}
 
 }  // namespace
 
@@ -55,8 +57,7 @@ int32_t SteamAPI_ISteamRemoteStorage_GetFileSize(const std::string& name) {
   return HasRemoteStorage ? host::Store().GetFileSize(name) : 0;
 }
 
-int32_t SteamAPI_ISteamRemoteStorage_FileRead(const std::string& name, void* buffer,
-                                              int32_t size) {
+int32_t SteamAPI_ISteamRemoteStorage_FileRead(const std::string& name, void* buffer, int32_t size) {
   return HasRemoteStorage ? host::Store().FileRead(name, buffer, size) : 0;
 }
 

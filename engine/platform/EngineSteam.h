@@ -14,8 +14,7 @@ std::string SteamAPI_ISteamApps_GetCurrentGameLanguage();
 
 bool SteamAPI_ISteamRemoteStorage_FileExists(const std::string& name);
 int32_t SteamAPI_ISteamRemoteStorage_GetFileSize(const std::string& name);
-int32_t SteamAPI_ISteamRemoteStorage_FileRead(const std::string& name, void* buffer,
-                                              int32_t size);
+int32_t SteamAPI_ISteamRemoteStorage_FileRead(const std::string& name, void* buffer, int32_t size);
 bool SteamAPI_ISteamRemoteStorage_FileWrite(const std::string& name, const void* data,
                                             int32_t size);
 bool SteamAPI_ISteamRemoteStorage_FileDelete(const std::string& name);

@@ -63,7 +63,9 @@ void PauseTimer() {
   PopExecutionTrack();
 }
 
-float GetFrameTime() { return FrameTime; }
+float GetFrameTime() {
+  return FrameTime;
+}
 
 float GetClockPhase(float period) {
   if (period == 0.0f) return 0.0f;

@@ -8,7 +8,9 @@ bool FullScreen = false;
 
 }  // namespace
 
-bool IsFullScreen() { return FullScreen; }
+bool IsFullScreen() {
+  return FullScreen;
+}
 
 void WindowProcedure(const host::TMessage& message) {
   switch (message.Kind) {

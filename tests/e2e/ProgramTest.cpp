@@ -109,8 +109,7 @@ class Program : public ::testing::Test {
   TTempFolder folder;
 
   void SetUp() override {
-    for (const char* sub : {"data", "run", "home", "other"})
-      host::CreateFolder(folder.File(sub));
+    for (const char* sub : {"data", "run", "home", "other"}) host::CreateFolder(folder.File(sub));
     chmod(folder.File("run").c_str(), 0700);
   }
 

@@ -13,9 +13,8 @@ using namespace testing_support;
 
 namespace {
 
-const char* const ComponentNames[] = {"Storage", "Window",  "Timer",   "Script",
-                                      "Audio",   "Video",   "Texts",   "Effects",
-                                      "Game",    "Players", "Gui",     "GameGui"};
+const char* const ComponentNames[] = {"Storage", "Window",  "Timer", "Script",  "Audio", "Video",
+                                      "Texts",   "Effects", "Game",  "Players", "Gui",   "GameGui"};
 
 class Lifecycle : public ::testing::Test {
  protected:
@@ -117,7 +116,8 @@ TEST_P(StartFailure, EndsWithTheErrorAndTheTrackOfTheFailingStage) {
   EXPECT_EQ(GetErrorText(), c.error);
   ASSERT_EQ(system.MessageBoxes.size(), 1u);
   std::string box = system.MessageBoxes[0];
-  std::string expectedTail = std::string("Log messages:\r\n") + c.error + "\r\n\r\nExecution track:";
+  std::string expectedTail =
+      std::string("Log messages:\r\n") + c.error + "\r\n\r\nExecution track:";
   for (const std::string& text : c.track) expectedTail += "\r\n" + text;
   EXPECT_NE(box.find(expectedTail), std::string::npos) << box;
   EXPECT_EQ(box.size(), box.find(expectedTail) + expectedTail.size()) << box;
@@ -126,24 +126,38 @@ TEST_P(StartFailure, EndsWithTheErrorAndTheTrackOfTheFailingStage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailure,
-    ::testing::Values(
-        StartFailureCase{"OldSystem", [](TFakeSystem& s, TMemoryStore&) { s.OsMajor = 5; s.OsMinor = 0; },
-                         "", "Unsupported version of Windows",
-                         {"Initializing", "Checking System requirements"}},
-        StartFailureCase{"NoPipe", [](TFakeSystem&, TMemoryStore& m) { m.Pipe = 0; }, "",
-                         "Failed to initialize Steam API Context", {"Initializing"}},
-        StartFailureCase{"NoClient",
-                         [](TFakeSystem&, TMemoryStore& m) {
-                           m.MissingInterfaces.insert(host::StoreClientVersion);
-                         },
-                         "", "Failed to initialize Steam API Context", {"Initializing"}},
-        StartFailureCase{"NoUserStats",
-                         [](TFakeSystem&, TMemoryStore& m) {
-                           m.MissingInterfaces.insert(host::StoreUserStatsVersion);
-                         },
-                         "", "Failed to initialize Steam API Context", {"Initializing"}},
-        StartFailureCase{"ComponentRaises", [](TFakeSystem&, TMemoryStore&) {}, "Video",
-                         "Cannot start Video", {"Initializing"}}),
+    ::testing::Values(StartFailureCase{"OldSystem",
+                                       [](TFakeSystem& s, TMemoryStore&) {
+                                         s.OsMajor = 5;
+                                         s.OsMinor = 0;
+                                       },
+                                       "",
+                                       "Unsupported version of Windows",
+                                       {"Initializing", "Checking System requirements"}},
+                      StartFailureCase{"NoPipe",
+                                       [](TFakeSystem&, TMemoryStore& m) { m.Pipe = 0; },
+                                       "",
+                                       "Failed to initialize Steam API Context",
+                                       {"Initializing"}},
+                      StartFailureCase{"NoClient",
+                                       [](TFakeSystem&, TMemoryStore& m) {
+                                         m.MissingInterfaces.insert(host::StoreClientVersion);
+                                       },
+                                       "",
+                                       "Failed to initialize Steam API Context",
+                                       {"Initializing"}},
+                      StartFailureCase{"NoUserStats",
+                                       [](TFakeSystem&, TMemoryStore& m) {
+                                         m.MissingInterfaces.insert(host::StoreUserStatsVersion);
+                                       },
+                                       "",
+                                       "Failed to initialize Steam API Context",
+                                       {"Initializing"}},
+                      StartFailureCase{"ComponentRaises",
+                                       [](TFakeSystem&, TMemoryStore&) {},
+                                       "Video",
+                                       "Cannot start Video",
+                                       {"Initializing"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, FrameStampStartsAtTwoAndCallbacksRunOnOddStamps) {
@@ -275,7 +289,8 @@ TEST_F(Lifecycle, TrackLeftOpenIsTheWrongExecutionTrackError) {
   OnFrames(1, [](int) { PushExecutionTrack("Forgotten"); });
   RunMessageLoop();
   EXPECT_EQ(GetErrorText(), "Wrong execution track");
-  EXPECT_NE(ReadFileOrEmpty(LogPath()).find("Wrong execution track\r\n\r\nExecution track:\r\nForgotten\r\n"),
+  EXPECT_NE(ReadFileOrEmpty(LogPath()).find(
+                "Wrong execution track\r\n\r\nExecution track:\r\nForgotten\r\n"),
             std::string::npos);
 }
 
@@ -323,7 +338,8 @@ TEST_F(Lifecycle, FailingStopRoutineSkipsNothingAfterIt) {
     recorded.push_back({n, [this, n] { journal.push_back("Init " + n); },
                         [this, n] {
                           journal.push_back("Stop " + n);
-                          if (n == "Players") throw std::runtime_error("Failed to save cloud file \"Save.dat\".");
+                          if (n == "Players")
+                            throw std::runtime_error("Failed to save cloud file \"Save.dat\".");
                           if (n == "Audio") throw std::runtime_error("Second failure");
                         }});
   }
@@ -337,7 +353,8 @@ TEST_F(Lifecycle, FailingStopRoutineSkipsNothingAfterIt) {
   EXPECT_EQ(stops, expected);
   EXPECT_EQ(GetErrorText(), "Failed to save cloud file \"Save.dat\".");
   ASSERT_EQ(system.MessageBoxes.size(), 1u);
-  EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\nFailed to save cloud file \"Save.dat\".\r\n\r\nSecond failure"),
+  EXPECT_NE(system.MessageBoxes[0].find(
+                "Log messages:\r\nFailed to save cloud file \"Save.dat\".\r\n\r\nSecond failure"),
             std::string::npos)
       << system.MessageBoxes[0];
 }

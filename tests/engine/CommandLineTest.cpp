@@ -44,10 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-language", "1abc"}, "", 0, false, false, false, false},
         CommandLineCase{{"-language"}, "", 0, false, false, false, false},
         CommandLineCase{{"-language", "-debug"}, "", 0, false, false, false, false},
-        CommandLineCase{{"-language", "german", "-language", "9x"}, "German", 0, false, false,
-                        false, false},
-        CommandLineCase{{"-language", "french", "-language", "german"}, "German", 0, false,
-                        false, false, false},
+        CommandLineCase{
+            {"-language", "german", "-language", "9x"}, "German", 0, false, false, false, false},
+        CommandLineCase{{"-language", "french", "-language", "german"},
+                        "German",
+                        0,
+                        false,
+                        false,
+                        false,
+                        false},
         CommandLineCase{{"-windowwidth", "1200"}, "", 1200, false, false, false, false},
         CommandLineCase{{"-windowwidth", "wide"}, "", 0, false, false, false, false},
         CommandLineCase{{"-windowwidth", "-5"}, "", 0, false, false, false, false},
@@ -55,10 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-windowwidth", "99999999999"}, "", 0, false, false, false, false},
         CommandLineCase{{"-windowwidth", "-debug"}, "", 0, false, false, false, false},
         CommandLineCase{{"-windowwidth"}, "", 0, false, false, false, false},
-        CommandLineCase{{"-NoSound", "-Windowed", "-SHOWFPS", "-debug", "stray"}, "", 0, true,
-                        true, true, true},
-        CommandLineCase{{"nosound", "--debug", "-windowed=1"}, "", 0, false, false, false,
-                        false}));
+        CommandLineCase{{"-NoSound", "-Windowed", "-SHOWFPS", "-debug", "stray"},
+                        "",
+                        0,
+                        true,
+                        true,
+                        true,
+                        true},
+        CommandLineCase{{"nosound", "--debug", "-windowed=1"}, "", 0, false, false, false, false}));
 
 TEST(SystemRequirements, AcceptsVersionFivePointOneAndLater) {
   testing_support::TFakeSystem system;

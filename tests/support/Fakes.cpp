@@ -9,15 +9,21 @@
 
 namespace testing_support {
 
-TFakeSystem::TFakeSystem() { host::SetSystem(this); }
-TFakeSystem::~TFakeSystem() { host::SetSystem(nullptr); }
+TFakeSystem::TFakeSystem() {
+  host::SetSystem(this);
+}
+TFakeSystem::~TFakeSystem() {
+  host::SetSystem(nullptr);
+}
 
 bool TFakeSystem::AcquireInstanceLock(const std::string&) {
   ++LockCalls;
   return LockResult;
 }
 
-void TFakeSystem::SignalRunningInstance(const std::string&) { ++SignalCalls; }
+void TFakeSystem::SignalRunningInstance(const std::string&) {
+  ++SignalCalls;
+}
 
 bool TFakeSystem::GetPerformanceFrequency(int64_t& frequency) {
   if (!HasFrequency) return false;
@@ -68,7 +74,9 @@ bool TMemoryStore::FileWrite(const std::string& name, const void* data, int32_t 
   return true;
 }
 
-bool TMemoryStore::FileDelete(const std::string& name) { return Files.erase(name) != 0; }
+bool TMemoryStore::FileDelete(const std::string& name) {
+  return Files.erase(name) != 0;
+}
 
 bool TMemoryStore::RequestCurrentStats() {
   ++RequestStatsCalls;
@@ -97,10 +105,16 @@ TStoreScope::TStoreScope() {
   host::SetStore(std::move(store));
 }
 
-TStoreScope::~TStoreScope() { host::SetStore(nullptr); }
+TStoreScope::~TStoreScope() {
+  host::SetStore(nullptr);
+}
 
-TScriptedQueue::TScriptedQueue() { host::SetMessageQueue(this); }
-TScriptedQueue::~TScriptedQueue() { host::SetMessageQueue(nullptr); }
+TScriptedQueue::TScriptedQueue() {
+  host::SetMessageQueue(this);
+}
+TScriptedQueue::~TScriptedQueue() {
+  host::SetMessageQueue(nullptr);
+}
 
 void TScriptedQueue::WaitMessage() {
   ++WaitCalls;
@@ -126,6 +140,28 @@ TTempFolder::TTempFolder() {
 TTempFolder::~TTempFolder() {
   std::error_code error;
   std::filesystem::remove_all(path_, error);
+}
+
+namespace {
+
+void PutEnvironment(const char* name, const char* value) {
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+}  // namespace
+
+TEnvironment::~TEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+    PutEnvironment(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+}
+
+void TEnvironment::Set(const char* name, const char* value) {
+  const char* old = std::getenv(name);
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  PutEnvironment(name, value);
 }
 
 std::string ReadFileOrEmpty(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,20 @@ class TTempFolder {
 
  private:
   std::string path_;
+};
+
+// Sets environment variables for one test and puts the old values back.
+class TEnvironment {
+ public:
+  TEnvironment() = default;
+  TEnvironment(const TEnvironment&) = delete;
+  TEnvironment& operator=(const TEnvironment&) = delete;
+  ~TEnvironment();
+  // nullptr removes the variable.
+  void Set(const char* name, const char* value);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 std::string ReadFileOrEmpty(const std::string& path);
