@@ -127,14 +127,16 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, SmokeStartsAndEndsCleanlyOnInterrupt) {
   for (int signal : {SIGINT, SIGTERM}) {
-    TProgram program(Environment(), folder.File("err.txt"));
+    // A data folder of its own per run, so "up" is never left over from the run before.
+    std::string data = "data" + std::to_string(signal);
+    TProgram program(Environment(data), folder.File("err.txt"));
     ASSERT_TRUE(program.Started()) << ProgramPath();
-    ASSERT_TRUE(WaitFor([&] { return IsUp(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return IsUp(data); }, 20s));
     std::this_thread::sleep_for(200ms);  // a few frames
     program.Signal(signal);
     EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
     EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
-    EXPECT_FALSE(host::FileExists(AppData() + "Log.txt"));  // nothing was logged
+    EXPECT_FALSE(host::FileExists(AppData(data) + "Log.txt"));  // nothing was logged
   }
 }
 
