@@ -69,11 +69,8 @@ void InitializeStorage() {
     FolderPaths[folderAppData] = main;
   } else {
     // A folder that cannot be made shows up later, when a file in it cannot be written.
-    std::string company = root + AppDataCompanyFolder + "/";
-    std::string product = company + AppDataProductFolder + "/";
-    host::CreateFolder(root);
-    host::CreateFolder(company);
-    host::CreateFolder(product);
+    std::string product = root + AppDataCompanyFolder + "/" + AppDataProductFolder + "/";
+    host::CreateFolders(product);
     FolderPaths[folderAppData] = product;
   }
   StorageReady = true;

@@ -30,15 +30,6 @@ constexpr TLanguageCode LanguageCodes[] = {
 
 constexpr const char* AchievementsFileName = "Achievements.txt";
 
-// Creates the folder and every missing folder above it.
-bool CreateFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    CreateFolder(path.substr(0, slash));
-  }
-  return CreateFolder(path);
-}
-
 // An achievement name is one line of the achievements file.
 bool IsAchievementName(const std::string& name) {
   return !name.empty() && name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;

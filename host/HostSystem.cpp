@@ -286,6 +286,14 @@ bool CreateFolder(const std::string& path) {
   return FolderExists(path);
 }
 
+bool CreateFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    CreateFolder(path.substr(0, slash));
+  }
+  return CreateFolder(path);
+}
+
 void SleepMilliseconds(uint32_t milliseconds) {
   timespec remaining{static_cast<time_t>(milliseconds / 1000),
                      static_cast<long>(milliseconds % 1000) * 1000000};

@@ -61,6 +61,8 @@ bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 // Creates one folder level; true when it exists afterwards.
 bool CreateFolder(const std::string& path);
+// Creates the folder and every missing folder above it; true when it exists afterwards.
+bool CreateFolders(const std::string& path);
 
 void SleepMilliseconds(uint32_t milliseconds);
 

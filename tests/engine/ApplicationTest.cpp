@@ -386,3 +386,16 @@ TEST_F(Lifecycle, WindowActivationIsIgnoredBeforeStartAndPausesAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, LogFileReachesAnApplicationDataFolderThatIsMissingSeveralLevels) {
+  system.AppDataFolder = folder.File("missing/share/");
+  OnFrames(1, [](int) { AddLogMessage("note"); });
+  RunMessageLoop();
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("missing/share/Brindlewick/Quillmoor/Log.txt")),
+            "Quillmoor version ?.??\r\n\r\nnote\r\n");
+  EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+}  // namespace
