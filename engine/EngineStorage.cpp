@@ -1,9 +1,14 @@
+// Folders, files, streams and the cloud; the languages are in EngineStorageLanguages.cpp.
+
 #include "engine/EngineStorage.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/EngineStorageInternal.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSteam.h"
 #include "host/HostSystem.h"
@@ -12,6 +17,14 @@ namespace {
 
 std::array<std::string, FolderCount> FolderPaths;
 bool StorageReady = false;
+
+// One listing at a time, taken whole when it starts.
+bool ListingOpen = false;
+std::vector<std::string> ListingNames;
+size_t ListingIndex = 0;
+
+// Memory reserved beyond a cloud file's old size for its rewrite.
+constexpr size_t CloudWriteReserve = 10240;
 
 std::string FolderOf(const std::string& path) {
   if (path.empty()) return {};
@@ -28,12 +41,120 @@ std::string CloudName(const std::string& name, TExtension ext) {
   return name + ExtensionTexts[ext];
 }
 
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
 bool IsVersionText(const std::string& text) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return text.size() == 4 && digit(text[0]) && text[1] == '.' && digit(text[2]) && digit(text[3]);
 }
 
+// A folder without a path has no files: an unset folder must never turn into a path relative
+// to wherever the program was started.
+bool IsReachable(TFolder folder, const std::string& name) {
+  return IsPlainName(name) && (folder == folderCloud || !FolderPaths[folder].empty());
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace
+
+int64_t TStream::GetBytesLeft() const {
+  int64_t left = GetSize() - GetPosition();
+  return left > 0 ? left : 0;
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  if (count < 0 || count > GetBytesLeft() || Read(buffer, count) != count)
+    throw std::runtime_error("Stream read error");
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  int64_t left = GetSize() - Position;
+  if (count <= 0 || left <= 0) return 0;
+  if (count > left) count = left;
+  std::memcpy(buffer, Memory.data() + Position, static_cast<size_t>(count));
+  Position += count;
+  return count;
+}
+
+void TMemoryStream::Write(const void* data, int64_t count) {
+  if (count <= 0) return;
+  size_t end = static_cast<size_t>(Position + count);
+  if (end > Memory.size()) Memory.resize(end);
+  std::memcpy(Memory.data() + Position, data, static_cast<size_t>(count));
+  Position += count;
+}
+
+TCloudStream::TCloudStream(bool forWrite, TFolder folder, std::string name, TExtension ext)
+    : ForWrite(forWrite), Folder(folder), Name(std::move(name)), Ext(ext) {
+  std::string cloudName = CloudName(Name, Ext);
+  bool exists = IsPlainName(Name) && SteamAPI_ISteamRemoteStorage_FileExists(cloudName);
+  int32_t size = exists ? SteamAPI_ISteamRemoteStorage_GetFileSize(cloudName) : 0;
+  if (ForWrite) {
+    Memory.reserve((size > 0 ? static_cast<size_t>(size) : 0) + CloudWriteReserve);
+    return;
+  }
+  if (!exists) throw std::runtime_error("Cloud file " + Quoted(cloudName) + " not found");
+  // A size or count the store gets wrong must fail the read: a buffer padded with zeros would
+  // be parsed as if it were the file.
+  if (size < 0) throw std::runtime_error("Failed to read cloud file " + Quoted(cloudName));
+  Memory.resize(static_cast<size_t>(size));
+  if (size > 0 && SteamAPI_ISteamRemoteStorage_FileRead(cloudName, Memory.data(), size) != size)
+    throw std::runtime_error("Failed to read cloud file " + Quoted(cloudName));
+}
+
+void TCloudStream::Commit() {
+  if (!ForWrite || Memory.empty()) return;
+  std::string cloudName = CloudName(Name, Ext);
+  if (!IsPlainName(Name) || Memory.size() > INT32_MAX ||
+      !SteamAPI_ISteamRemoteStorage_FileWrite(cloudName, Memory.data(),
+                                              static_cast<int32_t>(Memory.size())))
+    throw std::runtime_error("Failed to save cloud file " + Quoted(cloudName) + ".");
+}
+
+TFileStream::TFileStream(std::unique_ptr<host::TFile> file, std::string path)
+    : File(std::move(file)), Path(std::move(path)) {}
+
+TFileStream::~TFileStream() = default;
+
+int64_t TFileStream::GetSize() const {
+  return File ? File->GetSize() : 0;
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  if (!File || count <= 0) return 0;
+  int64_t got = File->ReadAt(Position, buffer, count);
+  if (got < 0) throw std::runtime_error("Stream read error");
+  Position += got;
+  return got;
+}
+
+void TFileStream::Write(const void* data, int64_t count) {
+  if (count <= 0) return;
+  if (!File || !File->WriteAt(Position, data, count))
+    throw std::runtime_error("Stream write error in " + Quoted(Path));
+  Position += count;
+}
+
+void TFileStream::Commit() {
+  if (File && !File->Close()) throw std::runtime_error("Stream write error in " + Quoted(Path));
+}
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name[0] == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
 
 std::string FormMainFolder() {
   std::string folder = FolderOf(host::System().GetExecutablePath());
@@ -47,8 +168,13 @@ std::string FormApplicationDataFolder() {
   return root + AppDataCompanyFolder + "/" + AppDataProductFolder + "/";
 }
 
+void SetFolderPath(TFolder folder, const std::string& path) {
+  FolderPaths[folder] = path;
+}
+
 void InitializeStorage() {
   PushExecutionTrack("Initializing Storage");
+  FreeLanguages();
   std::string main = FormMainFolder();
   if (main.empty()) throw std::runtime_error("Failed to get main folder");
   FolderPaths[folderMain] = main;
@@ -62,22 +188,23 @@ void InitializeStorage() {
   FolderPaths[folderCommand] = main;
   FolderPaths[folderBranding] = main + "Branding/";
   FolderPaths[folderImplicitLanguage] = main + "Language/";
-  FolderPaths[folderOrdinary] = main + "Ordinary/";
+  CollectLanguages();
 
-  std::string root = host::System().GetApplicationDataFolder();
-  if (root.empty()) {
-    FolderPaths[folderAppData] = main;
-  } else {
-    // A folder that cannot be made shows up later, when a file in it cannot be written.
-    std::string product = root + AppDataCompanyFolder + "/" + AppDataProductFolder + "/";
-    host::CreateFolders(product);
-    FolderPaths[folderAppData] = product;
-  }
+  FolderPaths[folderOrdinary] = main + "Ordinary/";
+  std::string appData = FormApplicationDataFolder();
+  // A folder that cannot be made shows up later, when a file in it cannot be written.
+  if (appData != main) host::CreateFolders(appData);
+  FolderPaths[folderAppData] = appData;
+
   StorageReady = true;
+  ChooseStartLanguage();
   PopExecutionTrack();
 }
 
-void FinalizeStorage() {}
+void FinalizeStorage() {
+  EndFindFile();
+  FreeLanguages();
+}
 
 bool IsStorageReady() {
   return StorageReady;
@@ -95,44 +222,75 @@ std::string BuildFilePath(TFolder folder, const std::string& name, TExtension ex
   return FolderPaths[folder] + name + ExtensionTexts[ext];
 }
 
+TExtension ExtensionFromText(const std::string& text) {
+  std::string lower = LowerCase(text);
+  for (int i = 0; i < ExtensionCount; ++i)
+    if (lower == ExtensionTexts[i]) return static_cast<TExtension>(i);
+  return extUnknown;
+}
+
 bool FileExistsIn(TFolder folder, const std::string& name, TExtension ext) {
+  if (!IsReachable(folder, name)) return false;
   if (folder == folderCloud) return SteamAPI_ISteamRemoteStorage_FileExists(CloudName(name, ext));
   return host::FileExists(BuildFilePath(folder, name, ext));
 }
 
+int64_t GetFileAgeIn(TFolder folder, const std::string& name, TExtension ext) {
+  if (folder == folderCloud) return 0;
+  if (!IsReachable(folder, name)) return -1;
+  return host::GetFileAge(BuildFilePath(folder, name, ext));
+}
+
+std::unique_ptr<TStream> OpenFileRead(TFolder folder, const std::string& name, TExtension ext) {
+  if (folder == folderCloud) return std::make_unique<TCloudStream>(false, folder, name, ext);
+  std::string path = BuildFilePath(folder, name, ext);
+  std::unique_ptr<host::TFile> file;
+  if (IsReachable(folder, name)) file = host::TFile::OpenRead(path);
+  if (!file) throw std::runtime_error("Cannot open file " + Quoted(path));
+  return std::make_unique<TFileStream>(std::move(file), path);
+}
+
+std::unique_ptr<TStream> OpenFileWrite(TFolder folder, const std::string& name, TExtension ext) {
+  if (folder == folderCloud) return std::make_unique<TCloudStream>(true, folder, name, ext);
+  std::string path = BuildFilePath(folder, name, ext);
+  std::unique_ptr<host::TFile> file;
+  if (IsReachable(folder, name)) file = host::TFile::OpenWrite(path);
+  if (!file) throw std::runtime_error("Cannot create file " + Quoted(path));
+  return std::make_unique<TFileStream>(std::move(file), path);
+}
+
 std::string ReadTextFile(TFolder folder, const std::string& name, TExtension ext) {
-  std::string content;
   if (folder == folderCloud) {
-    std::string cloudName = CloudName(name, ext);
-    if (!SteamAPI_ISteamRemoteStorage_FileExists(cloudName))
-      throw std::runtime_error("Cloud file \"" + cloudName + "\" not found");
-    int32_t size = SteamAPI_ISteamRemoteStorage_GetFileSize(cloudName);
-    content.resize(static_cast<size_t>(size > 0 ? size : 0));
-    if (size > 0 && SteamAPI_ISteamRemoteStorage_FileRead(cloudName, content.data(), size) != size)
-      throw std::runtime_error("Failed to read cloud file \"" + cloudName + "\"");
-    return content;
+    TCloudStream stream(false, folder, name, ext);
+    return std::move(stream.Memory);
   }
   std::string path = BuildFilePath(folder, name, ext);
-  if (!host::ReadWholeFile(path, content))
-    throw std::runtime_error("Failed to read file \"" + path + "\"");
+  std::string content;
+  if (!IsReachable(folder, name) || !host::FileExists(path) || !host::ReadWholeFile(path, content))
+    throw std::runtime_error("Cannot open file " + Quoted(path));
   return content;
 }
 
 void WriteTextFile(TFolder folder, const std::string& name, TExtension ext,
                    const std::string& content) {
-  if (folder == folderCloud) {
-    std::string cloudName = CloudName(name, ext);
-    if (!SteamAPI_ISteamRemoteStorage_FileWrite(cloudName, content.data(),
-                                                static_cast<int32_t>(content.size())))
-      throw std::runtime_error("Failed to save cloud file \"" + cloudName + "\".");
-    return;
-  }
-  std::string path = BuildFilePath(folder, name, ext);
-  if (!host::WriteWholeFile(path, content))
-    throw std::runtime_error("Failed to write file \"" + path + "\"");
+  std::unique_ptr<TStream> stream = OpenFileWrite(folder, name, ext);
+  stream->Write(content.data(), static_cast<int64_t>(content.size()));
+  stream->Commit();
+}
+
+bool CopyFileBetween(TFolder fromFolder, const std::string& name, TExtension ext, TFolder toFolder,
+                     const std::string& toName) {
+  if (!FileExistsIn(fromFolder, name, ext)) return false;
+  if (fromFolder == toFolder && name == toName) return false;
+  // The whole source is read before the target is opened, so a target that turns out to be
+  // the source itself (two folders with one path) cannot be truncated under the read.
+  std::string content = ReadTextFile(fromFolder, name, ext);
+  WriteTextFile(toFolder, toName, ext, content);
+  return true;
 }
 
 void DeleteFileIn(TFolder folder, const std::string& name, TExtension ext) {
+  if (!IsReachable(folder, name)) return;
   if (folder == folderCloud) {
     SteamAPI_ISteamRemoteStorage_FileDelete(CloudName(name, ext));
     return;
@@ -140,9 +298,55 @@ void DeleteFileIn(TFolder folder, const std::string& name, TExtension ext) {
   host::DeleteFile(BuildFilePath(folder, name, ext));
 }
 
+void SetFlagFile(TFolder folder, const std::string& name, bool value) {
+  if (!value) {
+    DeleteFileIn(folder, name, extFlag);
+    return;
+  }
+  if (FileExistsIn(folder, name, extFlag)) return;
+  WriteTextFile(folder, name, extFlag, std::string(1, '\x01'));
+}
+
 std::string ReadStringFile(TFolder folder, const std::string& name) {
   if (!FileExistsIn(folder, name, extString)) return {};
   return ReadTextFile(folder, name, extString);
+}
+
+void WriteStringFile(TFolder folder, const std::string& name, const std::string& value) {
+  if (value.empty()) {
+    DeleteFileIn(folder, name, extString);
+    return;
+  }
+  if (FileExistsIn(folder, name, extString) && ReadTextFile(folder, name, extString) == value)
+    return;
+  WriteTextFile(folder, name, extString, value);
+}
+
+bool FindNextFileIn(TFolder folder, std::string& name, TExtension& ext) {
+  if (folder == folderCloud) return false;
+  if (!ListingOpen) {
+    ListingOpen = true;
+    ListingIndex = 0;
+    ListingNames.clear();
+    if (!FolderPaths[folder].empty()) host::ListFolder(FolderPaths[folder], false, ListingNames);
+  }
+  while (ListingIndex < ListingNames.size()) {
+    const std::string& file = ListingNames[ListingIndex++];
+    size_t dot = file.rfind('.');
+    std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    // A name that could not be opened again later is not listed at all.
+    if (!IsPlainName(base)) continue;
+    name = base;
+    ext = dot == std::string::npos ? extUnknown : ExtensionFromText(file.substr(dot));
+    return true;
+  }
+  return false;
+}
+
+void EndFindFile() {
+  ListingOpen = false;
+  ListingNames.clear();
+  ListingIndex = 0;
 }
 
 void ResetStorageState() {
@@ -150,4 +354,7 @@ void ResetStorageState() {
   StorageReady = false;
   VersionMajor = "?";
   VersionMinor = "??";
+  EndFindFile();
+  FreeLanguages();
+  PublishDefaultLanguageSettings();
 }

@@ -1,6 +1,7 @@
 #include "host/HostSystem.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -292,6 +293,85 @@ bool CreateFolders(const std::string& path) {
     CreateFolder(path.substr(0, slash));
   }
   return CreateFolder(path);
+}
+
+bool ListFolder(const std::string& path, bool folders, std::vector<std::string>& names) {
+  names.clear();
+  DIR* folder = opendir(path.c_str());
+  if (!folder) return false;
+  std::string base = path;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (dirent* entry = readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Links count as what they point to, like every other file operation here.
+    bool isFolder = FolderExists(base + name);
+    bool isFile = !isFolder && FileExists(base + name);
+    if (folders ? isFolder : isFile) names.push_back(std::move(name));
+  }
+  closedir(folder);
+  return true;
+}
+
+std::unique_ptr<TFile> TFile::OpenRead(const std::string& path) {
+  if (!FileExists(path)) return nullptr;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<TFile>(new TFile(fd));
+}
+
+std::unique_ptr<TFile> TFile::OpenWrite(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<TFile>(new TFile(fd));
+}
+
+TFile::~TFile() {
+  Close();
+}
+
+int64_t TFile::GetSize() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+int64_t TFile::ReadAt(int64_t position, void* buffer, int64_t count) const {
+  if (fd_ < 0 || position < 0 || count < 0) return -1;
+  int64_t done = 0;
+  char* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t got = pread(fd_, bytes + done, static_cast<size_t>(count - done), position + done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool TFile::WriteAt(int64_t position, const void* data, int64_t count) {
+  if (fd_ < 0 || position < 0 || count < 0) return false;
+  int64_t done = 0;
+  const char* bytes = static_cast<const char*>(data);
+  while (done < count) {
+    ssize_t put = pwrite(fd_, bytes + done, static_cast<size_t>(count - done), position + done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+bool TFile::Close() {
+  if (fd_ < 0) return true;
+  int fd = fd_;
+  fd_ = -1;
+  return close(fd) == 0;
 }
 
 void SleepMilliseconds(uint32_t milliseconds) {

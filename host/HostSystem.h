@@ -2,7 +2,9 @@
 // Operating-system services: single instance, clocks, folders, files and the message box.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -63,6 +65,35 @@ bool RenameFile(const std::string& from, const std::string& to);
 bool CreateFolder(const std::string& path);
 // Creates the folder and every missing folder above it; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
+
+// The names of the plain files (folders: false) or of the folders (folders: true) directly in
+// the folder, in the order the system lists them; false when the folder cannot be read.
+bool ListFolder(const std::string& path, bool folders, std::vector<std::string>& names);
+
+// An open file, closed when destroyed.
+class TFile {
+ public:
+  // Opens an existing file for reading; nullptr when it cannot be opened.
+  static std::unique_ptr<TFile> OpenRead(const std::string& path);
+  // Creates the file or truncates it, for writing; nullptr when it cannot be opened.
+  static std::unique_ptr<TFile> OpenWrite(const std::string& path);
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+  ~TFile();
+
+  // The size in bytes, -1 when it cannot be told.
+  int64_t GetSize() const;
+  // Reads up to count bytes at position; the number read, -1 on failure.
+  int64_t ReadAt(int64_t position, void* buffer, int64_t count) const;
+  // Writes every byte at position; false on failure.
+  bool WriteAt(int64_t position, const void* data, int64_t count);
+  // Closes the file; false when the system reports a failure of the last writes.
+  bool Close();
+
+ private:
+  explicit TFile(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 void SleepMilliseconds(uint32_t milliseconds);
 

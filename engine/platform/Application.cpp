@@ -5,7 +5,9 @@
 #include <cfenv>
 #include <stdexcept>
 
+#include "engine/EngineGame.h"
 #include "engine/EngineRandom.h"
+#include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
@@ -71,6 +73,7 @@ std::vector<TComponentRoutines> StandardComponents() {
   return {
       {"Storage", InitializeStorage, FinalizeStorage},
       {"Timer", InitializeTimer, FinalizeTimer},
+      {"Script", InitializeScript, FinalizeScript},
   };
 }
 
@@ -157,6 +160,7 @@ bool InitializeApplication() {
     PushExecutionTrack("Starting");
     ActivateApplication();
     ResumeApplication();
+    StartGui();
     PopExecutionTrack();
     return true;
   } catch (const std::exception& failure) {
@@ -243,6 +247,7 @@ void ActivateApplication() {
   if (Active) return;
   PushExecutionTrack("Activating");
   Active = true;
+  ActivateScript();
   PopExecutionTrack();
 }
 
@@ -291,5 +296,6 @@ void ResetApplicationState() {
   LastFrameEnd = 0;
   ResetTrackAndLog();
   ResetCommandLine();
+  FinalizeScript();
   ResetStorageState();
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "engine/EngineUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ApplicationState.h"
 #include "host/HostSystem.h"
@@ -65,10 +66,8 @@ void ParseCommandLine() {
     std::string argument = LowerCase(Arguments[i]);
     if (argument == "-language") {
       std::string name = LowerCase(next(i));
-      if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
-        name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        CommandLanguage = name;
-      }
+      if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        CommandLanguage = CapitaliseFirst(name);
     } else if (argument == "-windowwidth") {
       int32_t width = IntegerOrZero(next(i));
       WindowWidth = width < 0 ? 0 : width;

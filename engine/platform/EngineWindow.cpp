@@ -4,9 +4,23 @@
 
 namespace {
 
+constexpr const char* ProductTitle = "Quillmoor";
+
 bool FullScreen = false;
+std::string WindowTitle = ProductTitle;
 
 }  // namespace
+
+void SetWindowTitle(const std::string& text) {
+  PushExecutionTrack("Setting Window title");
+  WindowTitle = text.empty() || text == ProductTitle ? std::string(ProductTitle)
+                                                     : std::string(ProductTitle) + " / " + text;
+  PopExecutionTrack();
+}
+
+const std::string& GetWindowTitle() {
+  return WindowTitle;
+}
 
 bool IsFullScreen() {
   return FullScreen;

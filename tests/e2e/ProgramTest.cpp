@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +34,9 @@ std::string ProgramPath() {
 class TProgram {
  public:
   TProgram(const std::vector<std::string>& environment, const std::string& errorFile,
-           const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> args = {ProgramPath()};
+           const std::vector<std::string>& arguments = {},
+           const std::string& program = ProgramPath()) {
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -72,6 +74,14 @@ class TProgram {
   }
 
   bool Started() const { return pid_ > 0; }
+  // True once the process has installed a handler for the signal.
+  bool Handles(int signal) const {
+    std::string status = ReadFileOrEmpty("/proc/" + std::to_string(pid_) + "/status");
+    size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    return (mask >> (signal - 1)) & 1u;
+  }
   void Signal(int signal) { kill(pid_, signal); }
 
   // The exit code once the process ended within the timeout; -1 when it did not end, -2 when
@@ -114,14 +124,27 @@ class Program : public ::testing::Test {
   }
 
   std::vector<std::string> Environment(const std::string& data = "data") const {
+    // The store's language follows the locale; English keeps the runs alike on every machine.
     return {"XDG_DATA_HOME=" + folder.File(data), "XDG_RUNTIME_DIR=" + folder.File("run"),
-            "HOME=" + folder.File("home")};
+            "HOME=" + folder.File("home"), "LC_ALL=en_US.UTF-8"};
   }
   std::string AppData(const std::string& data = "data") const {
     return folder.File(data + "/Brindlewick/Quillmoor/");
   }
   bool IsUp(const std::string& data = "data") const {
     return host::FolderExists(AppData(data) + "Cloud");
+  }
+  std::string CloudFile(const std::string& name, const std::string& data = "data") const {
+    return ReadFileOrEmpty(AppData(data) + "Cloud/" + name);
+  }
+  // Runs until the start language has been saved, then ends the program with SIGINT.
+  int RunUntilLanguageSaved(const std::vector<std::string>& arguments) {
+    TProgram program(Environment(), folder.File("err.txt"), arguments);
+    if (!program.Started()) return -3;
+    WaitFor([&] { return program.Handles(SIGINT) && !CloudFile("StartLanguage.str").empty(); },
+            20s);
+    program.Signal(SIGINT);
+    return program.WaitExit(20s);
   }
 };
 
@@ -137,7 +160,39 @@ TEST_F(Program, SmokeStartsAndEndsCleanlyOnInterrupt) {
     EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
     EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
     EXPECT_FALSE(host::FileExists(AppData(data) + "Log.txt"));  // nothing was logged
+    // Both demo languages were found; the store's language has a folder and is followed.
+    EXPECT_EQ(CloudFile("StartLanguage.str", data), "!");
   }
+}
+
+TEST_F(Program, RemembersTheLanguageOfTheCommandLine) {
+  EXPECT_EQ(RunUntilLanguageSaved({"-language", "GERMAN"}), 0)
+      << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(CloudFile("StartLanguage.str"), "German");
+  // The next plain start keeps the saved choice and does not overwrite it.
+  EXPECT_EQ(RunUntilLanguageSaved({}), 0);
+  EXPECT_EQ(CloudFile("StartLanguage.str"), "German");
+}
+
+TEST_F(Program, ProgramFolderWithoutLanguagesFailsWithItsVersion) {
+  std::string copy = folder.File("bare/quillmoor");
+  host::CreateFolder(folder.File("bare"));
+  std::filesystem::copy_file(ProgramPath(), copy);
+  ASSERT_TRUE(host::WriteWholeFile(folder.File("bare/Version.str"), "2.34"));
+  ASSERT_TRUE(host::CreateFolders(folder.File("bare/Languages/_unused")));
+
+  TProgram program(Environment(), folder.File("err.txt"), {}, copy);
+  EXPECT_EQ(program.WaitExit(20s), 1);
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")),
+            "Quillmoor version 2.34\n"
+            "An error has occured during the game execution.\n\n"
+            "Log messages:\n"
+            "Failed to find at least one language folder\n\n"
+            "Execution track:\n"
+            "Initializing\n"
+            "Initializing Storage\n");
+  // Storage never became ready, so no log file was written.
+  EXPECT_FALSE(host::FileExists(AppData() + "Log.txt"));
 }
 
 TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingItsData) {

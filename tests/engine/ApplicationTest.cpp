@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "tests/support/Fakes.h"
+#include "tools/TextWriters.h"
 
 using namespace testing_support;
 
@@ -27,7 +28,9 @@ class Lifecycle : public ::testing::Test {
 
   void SetUp() override {
     ResetApplicationState();
-    host::CreateFolder(folder.File("program"));
+    host::CreateFolders(folder.File("program/Languages/english"));
+    host::WriteWholeFile(folder.File("program/Languages/english/LanguageSettings.xml"),
+                         WriteLanguageSettings({}));
     system.ExecutablePath = folder.File("program/quillmoor");
     system.AppDataFolder = folder.File("data/");
     store.Store().Journal = &journal;

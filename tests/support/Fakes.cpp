@@ -57,18 +57,20 @@ bool TMemoryStore::FileExists(const std::string& name) {
 
 int32_t TMemoryStore::GetFileSize(const std::string& name) {
   auto it = Files.find(name);
-  return it == Files.end() ? 0 : static_cast<int32_t>(it->second.size());
+  return it == Files.end() ? 0 : static_cast<int32_t>(it->second.size()) + SizeError;
 }
 
 int32_t TMemoryStore::FileRead(const std::string& name, void* buffer, int32_t size) {
   auto it = Files.find(name);
   if (it == Files.end() || size <= 0) return 0;
   int32_t count = std::min<int32_t>(size, static_cast<int32_t>(it->second.size()));
+  count = std::max<int32_t>(count - ReadShortfall, 0);
   std::memcpy(buffer, it->second.data(), static_cast<size_t>(count));
   return count;
 }
 
 bool TMemoryStore::FileWrite(const std::string& name, const void* data, int32_t size) {
+  ++WriteCalls;
   if (RefuseWrites || !host::IsBareFileName(name) || size < 0) return false;
   Files[name].assign(static_cast<const char*>(data), static_cast<size_t>(size));
   return true;

@@ -57,6 +57,11 @@ class TMemoryStore : public host::TStore {
   std::string Language = "english";
   std::map<std::string, std::string> Files;
   bool RefuseWrites = false;
+  int WriteCalls = 0;
+  // Faults of a store that gets its files wrong: the size it reports is off by SizeError, and
+  // reads deliver ReadShortfall bytes fewer than asked.
+  int32_t SizeError = 0;
+  int32_t ReadShortfall = 0;
   std::set<std::string> Achieved;
   bool RefuseSetAchievement = false;
   int InitCalls = 0;

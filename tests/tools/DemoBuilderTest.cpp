@@ -1,0 +1,131 @@
+#include "tools/DemoBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/Fakes.h"
+
+namespace {
+
+using testing_support::ReadFileOrEmpty;
+using testing_support::TTempFolder;
+
+std::string MessageOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "(nothing thrown)";
+}
+
+TEST(DemoBuilderTest, SourceParserReadsKeysTextsAndEscapes) {
+  const std::string source =
+      "\xEF\xBB\xBF# A comment\r\n"
+      "\n"
+      "  Title =  The Lantern Roads  \r\n"
+      "   # an indented comment\n"
+      "Scene = First.\\nSecond \\\\ third = fourth # not a comment\n"
+      "Empty =\n"
+      "Last=no line end";
+  std::vector<TSourceItem> items = ParseTextSource(source, "T.txt");
+  struct TExpected {
+    const char* Id;
+    const char* Text;
+    int Line;
+  };
+  const TExpected expected[] = {
+      {"Title", "The Lantern Roads", 3},
+      {"Scene", "First.\nSecond \\ third = fourth # not a comment", 5},
+      {"Empty", "", 6},
+      {"Last", "no line end", 7},
+  };
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].Id, expected[i].Id);
+    EXPECT_EQ(items[i].Text, expected[i].Text);
+    EXPECT_EQ(items[i].Line, expected[i].Line);
+  }
+}
+
+TEST(DemoBuilderTest, SourceParserNamesTheBadLine) {
+  struct TCase {
+    const char* Source;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"A = x\nNo equals sign\n", "T.txt:2: expected \"Key = text\""},
+      {"# c\n = text\n", "T.txt:2: no key before \"=\""},
+      {"Two words = x\n", "T.txt:1: key \"Two words\" holds white space"},
+      {"A = tab\\t\n", "T.txt:1: key \"A\": unknown escape"},
+      {"A = trailing\\\n", "T.txt:1: key \"A\": unknown escape"},
+      {"A = x\n\nA = y\n", "T.txt:3: key \"A\" is already given on line 1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Source);
+    std::string message = MessageOf([&] { ParseTextSource(c.Source, "T.txt"); });
+    EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+  }
+}
+
+class DemoFolderTest : public ::testing::Test {
+ protected:
+  void Put(const std::string& name, const std::string& content) {
+    std::filesystem::path path = sources_.File(name);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void PutLanguage(const std::string& language, const std::string& game) {
+    std::string folder = "Languages/" + language + "/";
+    Put(folder + "LanguageSettings.txt", "LanguageName = " + language + "\n");
+    Put(folder + "ScriptCommon.txt", "ButtonOk = OK\n");
+    Put(folder + "ScriptGame.txt", game);
+    Put(folder + "ScriptScenario.txt", "");
+  }
+  int Build() { return BuildDemoFolder(sources_.Path(), program_.Path()); }
+
+  TTempFolder sources_;
+  TTempFolder program_;
+};
+
+TEST_F(DemoFolderTest, RefusesBadSourcesAndWritesNothing) {
+  Put("Version.txt", "1.00\n");
+  PutLanguage("english", "GameTitle = Roads\nButtonPlay = Play\n");
+  PutLanguage("german", "GameTitle = Wege\nButtonExit = Beenden\n");
+  std::string message = MessageOf([&] { Build(); });
+  EXPECT_NE(message.find("german/ScriptGame.txt: key \"ButtonPlay\" is missing"), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("german/ScriptGame.txt:2: key \"ButtonExit\" is not in english"),
+            std::string::npos)
+      << message;
+
+  PutLanguage("german", "GameTitle = Wege\nButtonPlay = Spielen  jetzt\n");
+  message = MessageOf([&] { Build(); });
+  EXPECT_NE(message.find("german/ScriptGame.txt:2: key \"ButtonPlay\": the text"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(std::filesystem::is_empty(program_.Path()));
+}
+
+TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
+  Put("Version.txt", "1.00\n");
+  PutLanguage("english", "GameTitle = Roads\n");
+  PutLanguage("german", "GameTitle = Wege\n");
+  EXPECT_EQ(Build(), 9);
+  EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
+  EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
+                .find("<text id=\"GameTitle\">Wege</text>"),
+            std::string::npos);
+  EXPECT_EQ(Build(), 0);
+  PutLanguage("german", "GameTitle = Die Wege\n");
+  EXPECT_EQ(Build(), 1);
+}
+
+}  // namespace
