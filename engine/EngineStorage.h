@@ -153,12 +153,8 @@ void WriteStringFile(TFolder folder, const std::string& name, const std::string&
 bool FindNextFileIn(TFolder folder, std::string& name, TExtension& ext);
 void EndFindFile();
 
-// One language: a language folder, or an alias ("?" the implicit language, "!" the store's
-// language) sharing another entry's folder.
-class TLanguage : public TNamedItem {
- public:
-  std::string Folder;  // with a trailing '/'
-  bool Loaded = false;
+// What a language's settings file sets, with the values of a language without one.
+struct TLanguageSettings {
   std::string LanguageName = "Unknown";
   std::string DecimalSymbol = ".";
   std::string DigitGroupingSymbol = ",";
@@ -168,6 +164,14 @@ class TLanguage : public TNamedItem {
   bool IsSpaceless = false;
   std::string WordSeparator = " ";
   float SubtitleDurationPerChar = 0.17f;
+};
+
+// One language: a language folder, or an alias ("?" the implicit language, "!" the store's
+// language) sharing another entry's folder.
+class TLanguage : public TNamedItem, public TLanguageSettings {
+ public:
+  std::string Folder;  // with a trailing '/'
+  bool Loaded = false;
 
   TLanguage(std::string name, std::string folder);
   // Reads "LanguageSettings.xml" once; later calls change nothing.

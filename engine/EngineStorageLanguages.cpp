@@ -67,7 +67,7 @@ bool IsLanguageFolderName(const std::string& name) {
   return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
 }
 
-void Publish(const TLanguage& language) {
+void Publish(const TLanguageSettings& language) {
   LanguageName = language.LanguageName;
   DecimalSymbol = language.DecimalSymbol;
   DigitGroupingSymbol = language.DigitGroupingSymbol;
@@ -88,16 +88,7 @@ void TLanguage::LoadSettings() {
   PushExecutionTrack("Loading language settings");
   if (!Loaded) {
     Loaded = true;
-    TLanguage defaults("", "");
-    LanguageName = defaults.LanguageName;
-    DecimalSymbol = defaults.DecimalSymbol;
-    DigitGroupingSymbol = defaults.DigitGroupingSymbol;
-    DigitGroupingAboveValue = defaults.DigitGroupingAboveValue;
-    ColonSymbol = defaults.ColonSymbol;
-    PercentSymbol = defaults.PercentSymbol;
-    IsSpaceless = defaults.IsSpaceless;
-    WordSeparator = defaults.WordSeparator;
-    SubtitleDurationPerChar = defaults.SubtitleDurationPerChar;
+    static_cast<TLanguageSettings&>(*this) = TLanguageSettings();
     std::string path = Folder + SettingsFileName;
     if (host::FileExists(path)) {
       std::string content;
@@ -181,7 +172,7 @@ void FreeLanguages() {
 }
 
 void PublishDefaultLanguageSettings() {
-  Publish(TLanguage("", ""));
+  Publish(TLanguageSettings());
 }
 
 TContainer& GetLanguages() {
