@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineStorageInternal.h"
+#include "engine/EngineUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSteam.h"
 #include "host/HostSystem.h"
@@ -54,12 +55,6 @@ bool IsVersionText(const std::string& text) {
 // to wherever the program was started.
 bool IsReachable(TFolder folder, const std::string& name) {
   return IsPlainName(name) && (folder == folderCloud || !FolderPaths[folder].empty());
-}
-
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace

@@ -53,12 +53,6 @@ bool IsOneCharacter(const std::string& text) {
   return !text.empty() && CheckUtf8Char(text.data(), text.size(), length) && length == text.size();
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // A folder of "Languages" counts when its name starts with a letter and has no dot; it must
 // also be a plain name, since it becomes part of every language file's path.
 bool IsLanguageFolderName(const std::string& name) {

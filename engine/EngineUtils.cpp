@@ -201,6 +201,18 @@ std::string TrimText(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
 std::string CapitaliseFirst(const std::string& text) {
   std::string result = text;
   if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {

@@ -33,6 +33,9 @@ void Utf8Insert(const std::string& part, std::string& text, int32_t index);
 
 // Without the bytes 0x00 to 0x20 at both ends.
 std::string TrimText(const std::string& text);
+// Only the ASCII letters change case; other bytes stay as they are.
+std::string LowerCase(std::string text);
+std::string UpperCase(std::string text);
 // Upper-cases the first byte when it is 'a' to 'z'.
 std::string CapitaliseFirst(const std::string& text);
 // U+200B inserted where text written without spaces may break.

@@ -354,17 +354,8 @@ int64_t TFile::ReadAt(int64_t position, void* buffer, int64_t count) const {
 
 bool TFile::WriteAt(int64_t position, const void* data, int64_t count) {
   if (fd_ < 0 || position < 0 || count < 0) return false;
-  int64_t done = 0;
-  const char* bytes = static_cast<const char*>(data);
-  while (done < count) {
-    ssize_t put = pwrite(fd_, bytes + done, static_cast<size_t>(count - done), position + done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += put;
-  }
-  return true;
+  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return false;
+  return WriteAll(fd_, static_cast<const char*>(data), static_cast<size_t>(count));
 }
 
 bool TFile::Close() {

@@ -18,12 +18,6 @@ int32_t WindowWidth = 0;
 bool ShowFps = false;
 bool Debug = false;
 
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // A decimal integer with an optional sign; anything else, or a value out of range, is 0.
 int32_t IntegerOrZero(const std::string& text) {
   const char* first = text.data();
