@@ -271,6 +271,15 @@ std::string FormatInteger(int32_t value) {
   return result;
 }
 
+int64_t RoundHalfEven(double value) {
+  constexpr double limit = 9.2e18;
+  if (!(value == value)) return 0;
+  if (value >= limit) return std::numeric_limits<int64_t>::max();
+  if (value <= -limit) return std::numeric_limits<int64_t>::min();
+  // The process rounds to nearest with ties to even (set once at start).
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
 std::string FormatHex(uint32_t value) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   char buffer[8];

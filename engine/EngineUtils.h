@@ -46,6 +46,8 @@ std::string InsertBreakHints(const std::string& text);
 std::string FormatInteger(int32_t value);
 // Upper-case hexadecimal without leading zeros (at least one digit); the value's 32 bits.
 std::string FormatHex(uint32_t value);
+// The nearest integer, halves to the even neighbour; saturates at the ends of the range.
+int64_t RoundHalfEven(double value);
 // The level of a curve such as "0-1-1-0" at a phase from 0 to 1.
 float EvaluateCurve(std::string_view curve, float phase);
 

@@ -72,6 +72,7 @@ void Guarded(Routine routine) {
 std::vector<TComponentRoutines> StandardComponents() {
   return {
       {"Storage", InitializeStorage, FinalizeStorage},
+      {"Window", InitializeWindow, FinalizeWindow},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
   };
@@ -173,11 +174,13 @@ bool InitializeApplication() {
 
 bool UpdateApplication() {
   try {
+    UpdateWindow();
     UpdateTimer();
     if (FrameHook) FrameHook();
     PushExecutionTrack("Updating Video");
     PaceFrame();
     PopExecutionTrack();
+    if (IsButtonPressed(3)) SetFullScreen(!IsFullScreen());
     if (FrameStamp % 2 != 0) {
       PushExecutionTrack("Running Steam callbacks");
       SteamAPI_RunCallbacks();
@@ -247,6 +250,7 @@ void ActivateApplication() {
   if (Active) return;
   PushExecutionTrack("Activating");
   Active = true;
+  ActivateWindow();
   ActivateScript();
   PopExecutionTrack();
 }
@@ -263,6 +267,7 @@ void PauseApplication() {
   PushExecutionTrack("Pausing");
   Running = false;
   PauseTimer();
+  PauseWindow();
   PopExecutionTrack();
 }
 
@@ -270,6 +275,7 @@ void ResumeApplication() {
   if (Running) return;
   PushExecutionTrack("Resuming");
   Running = true;
+  ResumeWindow();
   ResumeTimer();
   PopExecutionTrack();
 }
@@ -297,5 +303,7 @@ void ResetApplicationState() {
   ResetTrackAndLog();
   ResetCommandLine();
   FinalizeScript();
+  ResetWindowState();
+  ResetTextInputState();
   ResetStorageState();
 }

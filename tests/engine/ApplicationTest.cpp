@@ -23,6 +23,7 @@ class Lifecycle : public ::testing::Test {
   TFakeSystem system;
   TStoreScope store;
   TScriptedQueue queue;
+  TFakeWindow window;
   std::vector<std::string> journal;
   int frames = 0;
 
@@ -373,6 +374,7 @@ TEST_F(Lifecycle, SecondInstanceEndsAtOnceWithoutStore) {
 }
 
 TEST_F(Lifecycle, WindowActivationIsIgnoredBeforeStartAndPausesAfter) {
+  SetCommandLineArguments({system.ExecutablePath, "-windowed"});
   OnFrames(3, [&](int frame) {
     if (frame == 1) {
       EXPECT_TRUE(IsApplicationActive());

@@ -131,6 +131,44 @@ bool TScriptedQueue::PeekMessage(host::TMessage& message) {
   return true;
 }
 
+TFakeWindow::TFakeWindow() {
+  host::SetGameWindow(this);
+}
+TFakeWindow::~TFakeWindow() {
+  host::SetGameWindow(nullptr);
+}
+
+bool TFakeWindow::Open(std::string& error) {
+  Calls.push_back("Open");
+  if (!OpenResult) error = "no display";
+  return OpenResult;
+}
+
+bool TFakeWindow::Create(std::string& error) {
+  Calls.push_back("Create");
+  if (!CreateResult) error = "no window";
+  Created = CreateResult;
+  return CreateResult;
+}
+
+void TFakeWindow::Close() {
+  Calls.push_back("Close");
+  Created = false;
+}
+
+void TFakeWindow::GetDisplaySize(int32_t& width, int32_t& height) {
+  width = DisplayWidth;
+  height = DisplayHeight;
+}
+
+void TFakeWindow::ShowFullScreen(int32_t width, int32_t height) {
+  Calls.push_back("FullScreen " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void TFakeWindow::ShowWindowed(int32_t width, int32_t height) {
+  Calls.push_back("Windowed " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 TTempFolder::TTempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());

@@ -116,6 +116,37 @@ class TScriptedQueue : public host::TMessageQueue {
   void PostMessage(const host::TMessage& message) override { Pending.push_back(message); }
 };
 
+// A window that only writes down what it was asked, with keys held as the test says.
+// Installed as the game window for its lifetime.
+class TFakeWindow : public host::TGameWindow {
+ public:
+  int32_t DisplayWidth = 1920;
+  int32_t DisplayHeight = 1080;
+  bool OpenResult = true;
+  bool CreateResult = true;
+  std::set<host::TKey> Keys;
+  bool TextInput = false;
+  bool Created = false;
+  std::string Title;
+  // "Open", "Create", "Close", "FullScreen 1920x1080", "Windowed 1536x864", "Raise", "Paint".
+  std::vector<std::string> Calls;
+
+  TFakeWindow();
+  ~TFakeWindow() override;
+  bool Open(std::string& error) override;
+  bool Create(std::string& error) override;
+  void Close() override;
+  bool Exists() const override { return Created; }
+  void GetDisplaySize(int32_t& width, int32_t& height) override;
+  void ShowFullScreen(int32_t width, int32_t height) override;
+  void ShowWindowed(int32_t width, int32_t height) override;
+  void SetTitle(const std::string& text) override { Title = text; }
+  void Raise() override { Calls.push_back("Raise"); }
+  void PaintBlack() override { Calls.push_back("Paint"); }
+  bool IsKeyDown(host::TKey key) override { return Keys.count(key) != 0; }
+  void SetTextInput(bool on) override { TextInput = on; }
+};
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempFolder {
  public:
