@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/EngineGame.h"
+#include "engine/EnginePlayers.h"
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
@@ -74,6 +75,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Storage", InitializeStorage, FinalizeStorage},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
+      {"Players", InitializePlayers, FinalizePlayers},
   };
 }
 
@@ -175,6 +177,7 @@ bool UpdateApplication() {
   try {
     UpdateTimer();
     if (FrameHook) FrameHook();
+    UpdatePlayers();
     PushExecutionTrack("Updating Video");
     PaceFrame();
     PopExecutionTrack();
@@ -296,6 +299,7 @@ void ResetApplicationState() {
   LastFrameEnd = 0;
   ResetTrackAndLog();
   ResetCommandLine();
+  ResetPlayersState();
   FinalizeScript();
   ResetStorageState();
 }
