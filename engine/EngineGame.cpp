@@ -2,7 +2,10 @@
 
 #include "engine/EngineGame.h"
 
+#include <stdexcept>
+
 #include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
 #include "engine/platform/Application.h"
 
 void StartGui() {
@@ -18,4 +21,23 @@ void PreloadResources() {
   // The scenario's own texts; the scenario will load them itself once it is read.
   LoadScript(scriptScenario, false);
   PopExecutionTrack();
+}
+
+void TRawPlayerState::LoadFromStream(TStream& stream) {
+  constexpr int64_t RecordSize = 32;
+  Count = ReadInt32(stream);
+  // The records are checked against what the stream holds before any memory is taken.
+  int64_t size = Count > 0 ? Count * RecordSize : 0;
+  if (size > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
+  Records.resize(static_cast<size_t>(size));
+  stream.ReadBuffer(Records.data(), size);
+}
+
+void TRawPlayerState::SaveToStream(TStream& stream) {
+  WriteInt32(stream, Count);
+  stream.Write(Records.data(), static_cast<int64_t>(Records.size()));
+}
+
+std::unique_ptr<TPlayerState> CreateRawPlayerState() {
+  return std::make_unique<TRawPlayerState>();
 }

@@ -3,6 +3,10 @@
 // units read, and the title's start.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/EnginePlayers.h"
 
 // The three text tables.
 enum TScript : uint8_t {
@@ -25,6 +29,26 @@ struct TDesignSize {
   float Width, Height;
 };
 inline constexpr TDesignSize DesignSize = {1600.0f, 900.0f};
+
+// The channels' start levels, by channel: effects, environment, music.
+inline constexpr int32_t DefaultVolumes[3] = {10, 10, 7};
+
+// A profile's state until the title's own state class exists: the stored block (a count, then
+// that many 32-byte records) kept byte for byte and written back unchanged, so a profile's
+// progress survives a program that cannot interpret it.
+class TRawPlayerState : public TPlayerState {
+ public:
+  int32_t Count = 0;
+  std::string Records;  // Count records of 32 bytes; none when Count is 0 or less
+
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+};
+
+std::unique_ptr<TPlayerState> CreateRawPlayerState();
+
+// The state class every profile is made with.
+inline constexpr TPlayerStateClass PlayerStateClass = CreateRawPlayerState;
 
 // Shows the first screen once every component has started.
 void StartGui();

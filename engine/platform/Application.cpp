@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/EngineGame.h"
+#include "engine/EnginePlayers.h"
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
@@ -75,6 +76,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Window", InitializeWindow, FinalizeWindow},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
+      {"Players", InitializePlayers, FinalizePlayers},
   };
 }
 
@@ -177,6 +179,7 @@ bool UpdateApplication() {
     UpdateWindow();
     UpdateTimer();
     if (FrameHook) FrameHook();
+    UpdatePlayers();
     PushExecutionTrack("Updating Video");
     PaceFrame();
     PopExecutionTrack();
@@ -302,6 +305,7 @@ void ResetApplicationState() {
   LastFrameEnd = 0;
   ResetTrackAndLog();
   ResetCommandLine();
+  ResetPlayersState();
   FinalizeScript();
   ResetWindowState();
   ResetTextInputState();
