@@ -34,6 +34,9 @@ class TSdlWindow final : public TGameWindow {
     // The process's own handlers turn signals into quit messages.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's own surface is plain memory; drawing it through a renderer would make SDL
+    // replace the window with one of another kind.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return false;

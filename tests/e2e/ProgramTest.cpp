@@ -8,14 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/Fakes.h"
+#include "tools/ProfilesWriter.h"
 
 extern char** environ;
 
@@ -43,11 +48,16 @@ class TProgram {
     argv.push_back(nullptr);
 
     std::vector<std::string> env;
+    auto given = [&environment](const std::string& key) {
+      for (const std::string& entry : environment)
+        if (entry.compare(0, key.size() + 1, key + "=") == 0) return true;
+      return false;
+    };
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
       std::string key = entry.substr(0, entry.find('='));
       if (key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "XDG_DATA_HOME" ||
-          key == "XDG_RUNTIME_DIR" || key == "HOME")
+          key == "XDG_RUNTIME_DIR" || key == "HOME" || given(key))
         continue;
       env.push_back(entry);
     }
@@ -224,6 +234,166 @@ TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
                        "Initializing"),
             std::string::npos)
       << error;
+}
+
+// A virtual X display of its own, 1920 x 1080, for the tests that drive the real window.
+class TXServer {
+ public:
+  TXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~TXServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+  // What xdotool prints for the arguments (run on this display).
+  std::string Tool(const std::string& arguments) const {
+    std::string command = "DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      pclose(pipe);
+    }
+    return output;
+  }
+  // "WIDTH" and "HEIGHT" (and the rest of xdotool's shell output) of a window.
+  std::map<std::string, std::string> Geometry(const std::string& window) const {
+    std::map<std::string, std::string> values;
+    std::string text = Tool("getwindowgeometry --shell " + window);
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      size_t equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return values;
+  }
+  std::string Size(const std::string& window) const {
+    auto values = Geometry(window);
+    return values["WIDTH"] + "x" + values["HEIGHT"];
+  }
+  // Holds a key long enough for a frame to see it.
+  void Press(const std::string& key) const {
+    Tool("keydown " + key);
+    std::this_thread::sleep_for(150ms);
+    Tool("keyup " + key);
+  }
+  // What the window manager's close button sends.
+  bool RequestClose(const std::string& window) const {
+    ::Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::strtoul(window.c_str(), nullptr, 10);
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent != 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
+  TXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::vector<std::string> environment = Environment();
+  environment.push_back("DISPLAY=" + server.Display());
+  environment.push_back("SDL_VIDEODRIVER=x11");
+  TProgram program(environment, folder.File("err.txt"));
+  ASSERT_TRUE(program.Started());
+
+  // The demo's English title follows the product's name. The window system may replace the
+  // window while it is set up, so the window is looked up again for every check.
+  auto find = [&server] {
+    std::string found = server.Tool("search --name '^Quillmoor / The Lantern Roads$'");
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    return found.substr(found.rfind('\n') + 1);
+  };
+  auto size = [&] { return server.Size(find()); };
+  ASSERT_TRUE(WaitFor([&] { return size() == "1920x1080"; }, 20s))
+      << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(server.Tool("getwindowname " + find()), "Quillmoor / The Lantern Roads\n");
+
+  server.Press("F11");
+  EXPECT_TRUE(WaitFor([&] { return size() == "1536x864"; }, 10s));
+  EXPECT_NE(CloudFile("StartWindowed.flg"), "");
+  server.Press("F11");
+  EXPECT_TRUE(WaitFor([&] { return size() == "1920x1080"; }, 10s));
+  EXPECT_FALSE(host::FileExists(AppData() + "Cloud/StartWindowed.flg"));
+  // A modifier keeps F11 from toggling.
+  server.Tool("keydown ctrl");
+  server.Press("F11");
+  server.Tool("keyup ctrl");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(size(), "1920x1080");
+
+  ASSERT_TRUE(server.RequestClose(find()));
+  EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+  EXPECT_FALSE(host::FileExists(AppData() + "Log.txt"));
+}
+
+TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {
+  TProfilesDescription profiles;
+  profiles.Profiles = {{.Name = "Ada", .Events = {{1, 10, 0, 0, 0}, {2, 10, 11, 0, 0}},
+                        .Achievements = {3}},
+                       {.Name = "Björn", .MusicVolume = 2}};
+  profiles.CurrentIndex = 2;
+  const std::string saved = WriteProfilesFile(profiles);
+  ASSERT_TRUE(host::CreateFolders(AppData() + "Cloud"));
+  ASSERT_TRUE(host::WriteWholeFile(AppData() + "Cloud/Save.dat", saved));
+
+  // A run that ends normally saves the profiles again and keeps the old file as the backup.
+  EXPECT_EQ(RunUntilLanguageSaved({}), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(CloudFile("Backup_Save.dat"), saved);
+  EXPECT_EQ(CloudFile("Save.dat"), saved);
+
+  // A killed run loses nothing either.
+  TProgram program(Environment(), folder.File("err.txt"));
+  ASSERT_TRUE(WaitFor([&] { return program.Handles(SIGINT); }, 20s));
+  std::this_thread::sleep_for(100ms);
+  program.Signal(SIGKILL);
+  EXPECT_EQ(program.WaitExit(20s), -2);
+  EXPECT_EQ(CloudFile("Save.dat"), saved);
 }
 
 }  // namespace

@@ -122,29 +122,19 @@ TEST_F(Window, ActivationResizesOnlyWhenTheDisplayChanged) {
 
 TEST_F(Window, FailuresOfTheWindowSystemEndStartUp) {
   StartStorage();
+  auto failure = [] {
+    try {
+      InitializeWindow();
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string("no failure");
+  };
   window.OpenResult = false;
-  EXPECT_THROW(
-      {
-        try {
-          InitializeWindow();
-        } catch (const std::runtime_error& failure) {
-          EXPECT_STREQ(failure.what(), "Failed to register window class\r(Error code: no display)");
-          throw;
-        }
-      },
-      std::runtime_error);
+  EXPECT_EQ(failure(), "Failed to register window class\r(Error code: no display)");
   window.OpenResult = true;
   window.CreateResult = false;
-  EXPECT_THROW(
-      {
-        try {
-          InitializeWindow();
-        } catch (const std::runtime_error& failure) {
-          EXPECT_STREQ(failure.what(), "Failed to create window\r(Error code: no window)");
-          throw;
-        }
-      },
-      std::runtime_error);
+  EXPECT_EQ(failure(), "Failed to create window\r(Error code: no window)");
   FinalizeWindow();  // after a failed start
   FinalizeStorage();
 }
