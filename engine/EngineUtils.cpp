@@ -273,7 +273,7 @@ std::string FormatInteger(int32_t value) {
 
 int64_t RoundHalfEven(double value) {
   constexpr double limit = 9.2e18;
-  if (!(value == value)) return 0;
+  if (std::isnan(value)) return 0;
   if (value >= limit) return std::numeric_limits<int64_t>::max();
   if (value <= -limit) return std::numeric_limits<int64_t>::min();
   // The process rounds to nearest with ties to even (set once at start).

@@ -54,7 +54,6 @@ class TSdlWindow final : public TGameWindow {
       error = SDL_GetError();
       return false;
     }
-    SDL_StopTextInput();
     return true;
   }
 
@@ -64,8 +63,6 @@ class TSdlWindow final : public TGameWindow {
     primaryFinger_ = NoFinger;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-
-  bool Exists() const override { return window_ != nullptr; }
 
   void GetDisplaySize(int32_t& width, int32_t& height) override {
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -80,7 +77,8 @@ class TSdlWindow final : public TGameWindow {
   void ShowFullScreen(int32_t width, int32_t height) override {
     if (!window_) return;
     // A window system without a window manager honours only the position and size of a
-    // window that is shown.
+    // window that is shown, and keeps the full-screen window where it stood unless it is
+    // placed at the origin both before and after the switch.
     Show();
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, 0, 0);

@@ -95,7 +95,6 @@ class TGameWindow {
   virtual bool Create(std::string& error) = 0;
   // Destroys the window and disconnects; harmless when neither happened.
   virtual void Close() = 0;
-  virtual bool Exists() const = 0;
 
   // The current mode of the display that shows the window (the first display before that).
   virtual void GetDisplaySize(int32_t& width, int32_t& height) = 0;

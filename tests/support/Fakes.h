@@ -136,7 +136,6 @@ class TFakeWindow : public host::TGameWindow {
   bool Open(std::string& error) override;
   bool Create(std::string& error) override;
   void Close() override;
-  bool Exists() const override { return Created; }
   void GetDisplaySize(int32_t& width, int32_t& height) override;
   void ShowFullScreen(int32_t width, int32_t height) override;
   void ShowWindowed(int32_t width, int32_t height) override;
