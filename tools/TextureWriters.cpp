@@ -1,0 +1,94 @@
+#include "tools/TextureWriters.h"
+
+#include <cstring>
+
+namespace {
+
+void PutInt32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutFloat(std::string& out, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutInt32(out, bits);
+}
+
+}  // namespace
+
+int32_t TpxBytesPerPixel(int32_t format) {
+  switch (format) {
+    case 21:
+    case 22:
+      return 4;
+    case 23:
+    case 51:
+      return 2;
+    case 28:
+    case 50:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::string ArgbPixels(const std::vector<uint32_t>& colors) {
+  std::string out;
+  for (uint32_t color : colors) PutInt32(out, color);
+  return out;
+}
+
+void TTpxWriter::AddChunk(uint32_t kind, const std::string& payload,
+                          std::optional<uint32_t> length) {
+  PutInt32(Data, length.value_or(static_cast<uint32_t>(payload.size())));
+  PutInt32(Data, kind);
+  Data += payload;
+}
+
+void TTpxWriter::AddImage(const TTpxImage& image) {
+  const int32_t bytesPerPixel = image.BytesPerPixel.value_or(TpxBytesPerPixel(image.Format));
+  std::string payload;
+  PutInt32(payload, 0);
+  PutInt32(payload, static_cast<uint32_t>(image.Width));
+  PutInt32(payload, static_cast<uint32_t>(image.Height));
+  PutInt32(payload, static_cast<uint32_t>(image.Format));
+  PutInt32(payload, static_cast<uint32_t>(bytesPerPixel));
+  PutInt32(payload, static_cast<uint32_t>(image.RowBytes.value_or(image.Width * bytesPerPixel)));
+  payload += image.Pixels;
+  AddChunk(1, payload, image.Length);
+}
+
+void TTpxWriter::AddAnimations(const std::vector<TTpxAnimation>& animations,
+                               std::optional<int32_t> count) {
+  std::string payload;
+  PutInt32(payload, static_cast<uint32_t>(count.value_or(static_cast<int32_t>(animations.size()))));
+  for (const TTpxAnimation& animation : animations) {
+    PutInt32(payload, static_cast<uint32_t>(animation.FirstFrame));
+    PutInt32(payload, static_cast<uint32_t>(animation.FrameCount));
+    PutFloat(payload, animation.Duration);
+    PutInt32(payload, static_cast<uint32_t>(
+                          animation.CurveLength.value_or(static_cast<int32_t>(animation.Curve.size()))));
+    payload += animation.Curve;
+  }
+  AddChunk(7, payload);
+}
+
+void TTpxWriter::AddAnimation(float duration, const std::string& curve) {
+  std::string payload;
+  PutFloat(payload, duration);
+  PutInt32(payload, static_cast<uint32_t>(curve.size()));
+  payload += curve;
+  AddChunk(8, payload);
+}
+
+std::string WriteSegmentsFile(const std::vector<TSegmentRect>& segments,
+                              std::optional<int32_t> count) {
+  std::string out =
+      "SEGMENTS " + std::to_string(count.value_or(static_cast<int32_t>(segments.size()))) + "\r\n";
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const TSegmentRect& s = segments[i];
+    out += "SEGMENT " + std::to_string(i) + " " + std::to_string(s.X) + " " + std::to_string(s.Y) +
+           " " + std::to_string(s.Width) + " " + std::to_string(s.Height) + "\r\n";
+  }
+  return out;
+}
