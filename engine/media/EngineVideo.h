@@ -16,6 +16,8 @@
 #include "host/HostGpu.h"
 #include "host/HostImage.h"
 
+class TStream;
+
 // ---------------------------------------------------------------------------------------------
 // Quads, shadings and shaders (EngineVideoShaders.cpp)
 
@@ -232,10 +234,14 @@ class TBaseImageTexture : public TTexture {
 
   // The readers of the three file kinds; they raise on bad data (the segment reader logs).
   void LoadTpx();
+  // The container's chunks from a stream (LoadTpx opens the file and reads it with this).
+  void ReadTpx(TStream& stream);
   void LoadImage();
   void LoadSegments();
   void SetupSegments();
-  void ShareSegments(const std::string& segmentsName);
+  // Shares the table of the first other listed texture using that segment file; false when
+  // none does.
+  bool ShareSegments(const std::string& segmentsName);
   void UnloadFrames();
   int32_t GetFramesRefCount();
   // The k-th frame texture, 1-based; nullptr outside 1..count.

@@ -10,6 +10,7 @@
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
+#include "engine/media/EngineVideo.h"
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
 #include "engine/platform/EngineTimer.h"
@@ -32,8 +33,8 @@ int32_t FrameStamp = 2;
 std::vector<TComponentRoutines> Components = StandardComponents();
 std::function<void()> FrameHook;
 
-// Until the renderer presents with the display's rhythm, frames are paced here so an active
-// program does not spin a core.
+// A frame that presents nothing (no drawing device) is paced here so an active program does
+// not spin a core; presented frames follow the display's rhythm, or run free with "-showfps".
 bool PaceFrames = false;
 int64_t LastFrameEnd = 0;
 constexpr int64_t FrameNanoseconds = 16'666'667;
@@ -76,6 +77,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Window", InitializeWindow, FinalizeWindow},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
+      {"Video", InitializeVideo, FinalizeVideo},
       {"Players", InitializePlayers, FinalizePlayers},
   };
 }
@@ -176,12 +178,17 @@ bool InitializeApplication() {
 
 bool UpdateApplication() {
   try {
+    // A lost device that cannot be reset yet pauses; the loop then waits for a message.
+    if (!PrepareRendering()) {
+      PauseApplication();
+      return true;
+    }
     UpdateWindow();
     UpdateTimer();
     if (FrameHook) FrameHook();
     UpdatePlayers();
     PushExecutionTrack("Updating Video");
-    PaceFrame();
+    if (!RenderFrame()) PaceFrame();
     PopExecutionTrack();
     if (IsButtonPressed(3)) SetFullScreen(!IsFullScreen());
     if (FrameStamp % 2 != 0) {
@@ -306,6 +313,7 @@ void ResetApplicationState() {
   ResetTrackAndLog();
   ResetCommandLine();
   ResetPlayersState();
+  ResetVideoState();
   FinalizeScript();
   ResetWindowState();
   ResetTextInputState();

@@ -8,7 +8,10 @@
 #include "engine/EngineGame.h"
 #include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
+#include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
+#include "host/HostGpu.h"
+#include "host/HostImage.h"
 
 namespace {
 
@@ -31,13 +34,29 @@ TPoint MousePosition = ZeroPoint;
 bool Current[ButtonCount] = {};
 bool Previous[ButtonCount] = {};
 
+// The last frame, captured when pausing; empty otherwise.
+host::TImageData PausePicture;
+
+bool HasPausePicture() {
+  return PausePicture.Width > 0 && PausePicture.Height > 0 &&
+         PausePicture.Bits.size() >= static_cast<size_t>(PausePicture.Width) *
+                                         static_cast<size_t>(PausePicture.Height) * 2;
+}
+
+void FreePausePicture() {
+  PausePicture = host::TImageData();
+}
+
 void ClearButtons() {
   for (int i = 0; i < ButtonCount; ++i) Current[i] = Previous[i] = false;
 }
 
-// The visible design area for the window's size: the whole design size centred, and more
-// design units in the direction where the window is relatively longer.
+// The visible design area: the screen canvas's, or before the renderer has one, the same
+// computed for the window's size (the whole design size centred, and more design units in the
+// direction where the window is relatively longer).
 TPoint DesignArea() {
+  if (const TCanvas* screen = GetScreenCanvas(); screen != nullptr && IsVideoInitialized())
+    return {screen->Width, screen->Height};
   if (Size.Width <= 0 || Size.Height <= 0) return {DesignSize.Width, DesignSize.Height};
   float aspect = static_cast<float>(Size.Width) / static_cast<float>(Size.Height);
   float width = aspect > DesignSize.Width / DesignSize.Height ? DesignSize.Height * aspect
@@ -151,6 +170,7 @@ void InitializeWindow() {
 }
 
 void FinalizeWindow() {
+  FreePausePicture();
   host::GameWindow().Close();
   Size = {0, 0};
 }
@@ -167,12 +187,14 @@ void PauseWindow() {
   ClearButtons();
   MouseIn = false;
   DownLatch = UpLatch = LeaveLatch = false;
+  if (!RenderFrame(&PausePicture)) FreePausePicture();
   PaintWindow();
   PopExecutionTrack();
 }
 
 void ResumeWindow() {
   PushExecutionTrack("Resuming Window");
+  FreePausePicture();
   PollButtons();
   for (int i = 0; i < ButtonCount; ++i) Previous[i] = Current[i];
   PopExecutionTrack();
@@ -180,8 +202,13 @@ void ResumeWindow() {
 
 void PaintWindow() {
   PushExecutionTrack("Painting Window");
-  // No picture of the last frame exists yet, so the window shows black.
-  host::GameWindow().PaintBlack();
+  if (HasPausePicture()) {
+    host::GpuDevice().ShowPicture(reinterpret_cast<const uint16_t*>(PausePicture.Bits.data()),
+                                  PausePicture.Width, PausePicture.Height);
+  } else if (!(IsApplicationRunning() && IsVideoInitialized())) {
+    // Without a picture the window is black; a running renderer draws it with the next frame.
+    host::GameWindow().PaintBlack();
+  }
   PopExecutionTrack();
 }
 
@@ -219,6 +246,7 @@ void AdjustWindow(bool force) {
       window.ShowFullScreen(size.Width, size.Height);
     else
       window.ShowWindowed(size.Width, size.Height);
+    AdjustRendererToWindow();
   }
   PopExecutionTrack();
 }
@@ -385,6 +413,7 @@ void PollButtons() {
 }
 
 void ResetWindowState() {
+  FreePausePicture();
   FullScreen = false;
   Size = {0, 0};
   WindowTitle = ProductTitle;

@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/RecordingGpu.h"
 #include "tools/TextWriters.h"
 
 using namespace testing_support;
@@ -24,6 +25,7 @@ class Lifecycle : public ::testing::Test {
   TStoreScope store;
   TScriptedQueue queue;
   TFakeWindow window;
+  TRecordingGpu gpu;
   std::vector<std::string> journal;
   int frames = 0;
 

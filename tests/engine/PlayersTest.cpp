@@ -22,6 +22,7 @@
 #include "engine/media/EngineAudio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSteam.h"
+#include "tests/support/RecordingGpu.h"
 #include "tests/support/StorageFixture.h"
 #include "tools/ProfilesWriter.h"
 
@@ -107,6 +108,8 @@ TProfilesDescription With(TProfilesDescription file, Change change) {
 
 class Players : public StorageTest {
  protected:
+  TRecordingGpu gpu;  // the application's own start draws on it
+
   void SetUp() override {
     StorageTest::SetUp();
     AddLanguage("english");
