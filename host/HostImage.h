@@ -27,14 +27,18 @@ struct TImageData {
 
 // Pictures larger than this on either side are refused.
 inline constexpr int32_t MaxImageSide = 16384;
+// Decoded pictures whose A8R8G8B8 pixels would take more bytes than this are refused too.
+inline constexpr size_t MaxImageBytes = size_t{256} << 20;
 
 // Decodes a PNG (the first image of an animated one) or a JPEG picture, told apart by their
 // content, into A8R8G8B8 pixels (colour not premultiplied). False with the reason in error;
-// the picture is then empty.
+// the picture is then empty. A file that ends before the last row of its picture, or whose
+// picture is out of range (MaxImageSide, MaxImageBytes), fails; gamma and colour profiles
+// are not applied; CMYK JPEG pictures are refused.
 bool DecodeImage(const uint8_t* data, size_t size, TImageData& image, std::string& error);
 
 // A picture of the given size and format with every pixel 0; false (and an empty picture)
-// when the size is not 1..MaxImageSide on both sides.
+// when the size is not 1..MaxImageSide on both sides or its memory cannot be had.
 bool CreateImage(int32_t width, int32_t height, TImageFormat format, TImageData& image);
 
 }  // namespace host

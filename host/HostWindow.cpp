@@ -1,15 +1,17 @@
 #include "host/HostWindow.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include <cerrno>
 #include <cmath>
 #include <deque>
+
+#include "host/HostSdl.h"
 
 namespace host {
 namespace {
@@ -26,6 +28,19 @@ void OnSignal(int signal) {
   errno = savedErrno;
 }
 
+// Keeps every library loaded so far until the process ends. Closing the window unloads the
+// OpenGL drivers, whose memory kept until exit could then no longer be told from ours by the
+// leak checker; a later window would load them again anyway.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name)
+          (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 // The window over SDL. It turns SDL's events into the engine's messages.
 class TSdlWindow final : public TGameWindow {
  public:
@@ -34,9 +49,6 @@ class TSdlWindow final : public TGameWindow {
     // The process's own handlers turn signals into quit messages.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // The window's own surface is plain memory; drawing it through a renderer would make SDL
-    // replace the window with one of another kind.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return false;
@@ -48,8 +60,20 @@ class TSdlWindow final : public TGameWindow {
 
   bool Create(std::string& error) override {
     if (window_) return true;
+    // The drawing device renders into framebuffers of its own and copies the frame to the
+    // window, which therefore needs neither depth nor stencil.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    for (SDL_GLattr channel :
+         {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE})
+      SDL_GL_SetAttribute(channel, 8);
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -58,7 +82,11 @@ class TSdlWindow final : public TGameWindow {
   }
 
   void Close() override {
-    if (window_) SDL_DestroyWindow(window_);
+    DestroyOpenGlDevice();
+    if (window_) {
+      PinLoadedLibraries();
+      SDL_DestroyWindow(window_);
+    }
     window_ = nullptr;
     primaryFinger_ = NoFinger;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -110,11 +138,7 @@ class TSdlWindow final : public TGameWindow {
   }
 
   void PaintBlack() override {
-    if (!window_) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
+    if (window_) PaintOpenGlBlack();
   }
 
   bool IsKeyDown(TKey key) override {
@@ -135,6 +159,8 @@ class TSdlWindow final : public TGameWindow {
 
   // Appends the messages of one SDL event to pending.
   void Translate(const SDL_Event& event, std::deque<TMessage>& pending);
+
+  SDL_Window* Window() const { return window_; }
 
  private:
   static constexpr SDL_FingerID NoFinger = -1;
@@ -362,6 +388,10 @@ TMessageQueue& MessageQueue() {
 }
 void SetMessageQueue(TMessageQueue* queue) {
   installedQueue = queue;
+}
+
+SDL_Window* SdlGameWindow() {
+  return sdlWindow.Window();
 }
 
 TGameWindow& GameWindow() {

@@ -1,0 +1,674 @@
+#include "host/HostGpu.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "host/HostSdl.h"
+
+namespace host {
+namespace {
+
+// Where a sampled channel comes from: one of the texture's channels, or a constant.
+enum TChannel : uint8_t { chRed, chGreen, chBlue, chAlpha, chZero, chOne };
+
+struct TFormatInfo {
+  int32_t BytesPerPixel;
+  GLenum Internal, Format, Type;  // the upload of a picture texture
+  TChannel Texture[4];            // what a picture texture samples as (r, g, b, a)
+  TChannel Target[4];             // what an RGBA8 render target of the format samples as
+};
+
+// In the order of TGpuFormat. The bytes B, G, R, A are what GL calls BGRA; GL's 5-6-5 keeps
+// red in the top bits of a native 16-bit value; A8L8 holds luminance, then alpha.
+// clang-format off
+constexpr TFormatInfo Formats[GpuFormatCount] = {
+    {4, GL_RGBA8,  GL_BGRA, GL_UNSIGNED_BYTE,        {chRed,  chGreen, chBlue, chAlpha},
+                                                     {chRed,  chGreen, chBlue, chAlpha}},
+    {4, GL_RGBA8,  GL_BGRA, GL_UNSIGNED_BYTE,        {chRed,  chGreen, chBlue, chOne},
+                                                     {chRed,  chGreen, chBlue, chOne}},
+    {2, GL_RGB565, GL_RGB,  GL_UNSIGNED_SHORT_5_6_5, {chRed,  chGreen, chBlue, chOne},
+                                                     {chRed,  chGreen, chBlue, chOne}},
+    {1, GL_R8,     GL_RED,  GL_UNSIGNED_BYTE,        {chZero, chZero,  chZero, chRed},
+                                                     {chZero, chZero,  chZero, chAlpha}},
+    {1, GL_R8,     GL_RED,  GL_UNSIGNED_BYTE,        {chRed,  chRed,   chRed,  chOne},
+                                                     {chRed,  chRed,   chRed,  chOne}},
+    {2, GL_RG8,    GL_RG,   GL_UNSIGNED_BYTE,        {chRed,  chRed,   chRed,  chGreen},
+                                                     {chRed,  chRed,   chRed,  chAlpha}},
+};
+// clang-format on
+
+void SetSwizzle(const TChannel (&channels)[4]) {
+  static constexpr GLint Sources[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA, GL_ZERO, GL_ONE};
+  GLint swizzle[4];
+  for (int i = 0; i < 4; ++i) swizzle[i] = Sources[channels[i]];
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
+// Drops the errors of earlier calls, so that a check sees only its own.
+void ClearGlErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+bool GlFailed() {
+  bool failed = false;
+  while (glGetError() != GL_NO_ERROR) failed = true;
+  return failed;
+}
+
+// The compiler's log of a shader or the linker's of a program, without its terminating NUL
+// and line breaks.
+template <typename GetValue, typename GetLog>
+std::string InfoLog(GLuint object, GetValue getValue, GetLog getLog) {
+  GLint length = 0;
+  getValue(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(length > 0 ? length : 0, '\0');
+  if (length > 0) getLog(object, length, nullptr, log.data());
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+constexpr char VertexPreamble[] =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 Position;\n"
+    "layout(location = 1) in vec2 TexCoord;\n"
+    "uniform vec4 VertexConstants[8];\n"
+    "#line 1\n";
+constexpr char PixelPreamble[] =
+    "#version 330 core\n"
+    "uniform vec4 PixelConstants[2];\n"
+    "uniform sampler2D Stage0, Stage1, Stage2, Stage3;\n"
+    "out vec4 FragColor;\n"
+    "#line 1\n";
+
+// Textures are made and changed on a unit of their own, so the stages keep their bindings.
+constexpr GLenum WorkUnit = GL_TEXTURE0 + StageCount;
+
+// A texture, and for a render target its framebuffer.
+struct TSurface {
+  GLuint Texture = 0;
+  GLuint Framebuffer = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TGpuFormat Format = gpuA8R8G8B8;
+};
+
+// A linked pair of shaders; Program 0 when the pair does not link.
+struct TProgram {
+  GLuint Program = 0;
+  GLint VertexConstants = -1;
+  GLint PixelConstants = -1;
+  uint64_t VertexStamp = 0;  // the constants it holds, by the stamp they had when uploaded
+  uint64_t PixelStamp = 0;
+};
+
+class TOpenGlDevice final : public TGpuDevice {
+ public:
+  bool Create(int32_t width, int32_t height, bool vsync, std::string& error) override;
+  void Destroy() override;
+  bool IsCreated() override { return context_ != nullptr; }
+  bool SupportsFormat(TGpuFormat format) override { return format < GpuFormatCount; }
+
+  TGpuStatus TestDevice() override { return context_ ? gpuOk : gpuLost; }
+  bool Reset(int32_t width, int32_t height) override;
+
+  bool SetupQuads(const TGpuVertex (&quads)[QuadCount][QuadVertexCount]) override;
+
+  TGpuTexture CreateTexture(int32_t width, int32_t height, TGpuFormat format, const void* pixels,
+                            int32_t rowBytes) override;
+  TGpuTexture CreateRenderTarget(int32_t width, int32_t height, TGpuFormat format) override;
+  void ReleaseTexture(TGpuTexture texture) override;
+
+  TGpuShader CreateVertexShader(const std::string& source, std::string& error) override {
+    return CreateShader(GL_VERTEX_SHADER, VertexPreamble, source, error);
+  }
+  TGpuShader CreatePixelShader(const std::string& source, std::string& error) override {
+    return CreateShader(GL_FRAGMENT_SHADER, PixelPreamble, source, error);
+  }
+  void ReleaseShader(TGpuShader shader) override;
+
+  // OpenGL has no scene brackets.
+  void BeginScene() override {}
+  void SetTarget(TGpuTexture target) override;
+  void Clear(uint32_t color) override;
+  void SetQuad(int32_t facing) override {
+    if (facing >= 0 && facing < QuadCount) facing_ = facing;
+  }
+  void SetBlend(TGpuBlend blend) override;
+  void SetShaders(TGpuShader vertexShader, TGpuShader pixelShader) override;
+  void SetTexture(int32_t stage, TGpuTexture texture) override;
+  void SetFilter(int32_t stage, TGpuFilter filter) override;
+  void SetVertexConstants(const float (&constants)[VertexConstantCount][4]) override {
+    SetConstants(vertexConstants_, constants, vertexStamp_);
+  }
+  void SetPixelConstants(const float (&constants)[PixelConstantCount][4]) override {
+    SetConstants(pixelConstants_, constants, pixelStamp_);
+  }
+  void Draw() override;
+  void EndScene() override {}
+  TGpuStatus Present() override;
+
+  bool ReadPixels(TGpuTexture target, int32_t width, int32_t height, TGpuFormat format,
+                  void* pixels) override;
+  void ShowPicture(const uint16_t* pixels, int32_t width, int32_t height) override;
+
+ private:
+  bool SizeFits(int32_t width, int32_t height) const {
+    return width >= 1 && height >= 1 && width <= maxTextureSize_ && height <= maxTextureSize_;
+  }
+  TGpuTexture NewHandle() { return ++lastHandle_; }
+  TGpuTexture Keep(const TSurface& surface) {
+    TGpuTexture handle = NewHandle();
+    surfaces_[handle] = surface;
+    return handle;
+  }
+  TSurface* FindSurface(TGpuTexture texture);
+  bool MakeTarget(int32_t width, int32_t height, TGpuFormat format, TSurface& surface);
+  static void FreeSurface(TSurface& surface);
+  TGpuShader CreateShader(GLenum kind, const char* preamble, const std::string& source,
+                          std::string& error);
+  TProgram* FindProgram(TGpuShader vertexShader, TGpuShader pixelShader);
+  template <size_t N>
+  static void SetConstants(float (&own)[N][4], const float (&given)[N][4], uint64_t& stamp) {
+    if (std::memcmp(own, given, sizeof own) == 0) return;
+    std::memcpy(own, given, sizeof own);
+    ++stamp;
+  }
+  // Binds the current target again after something else used the framebuffer bindings.
+  void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->Framebuffer : 0); }
+  // Copies a framebuffer's top-left width x height to the window's top-left corner, row 0
+  // at the top, scaled to the window's size when fill is set.
+  void BlitToWindow(GLuint framebuffer, int32_t width, int32_t height, bool fill);
+
+  // Kept over Destroy, so a handle of an earlier device never names a new object.
+  TGpuTexture lastHandle_ = 0;
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  GLint maxTextureSize_ = 0;
+  GLenum rgb565_ = GL_RGB565;  // GL_RGB8 where GL has no 16-bit internal format
+  GLuint samplers_[StageCount] = {};
+  GLuint vertexArray_ = 0;
+  GLuint vertexBuffer_ = 0;
+  bool quadsReady_ = false;
+  GLuint picture_ = 0;  // the texture and framebuffer ShowPicture copies from
+  GLuint pictureFramebuffer_ = 0;
+
+  TSurface backBuffer_;
+  std::map<TGpuTexture, TSurface> surfaces_;
+  std::map<TGpuShader, GLuint> shaders_;
+  std::map<std::pair<TGpuShader, TGpuShader>, TProgram> programs_;
+
+  // Drawing state. target_ is nullptr while the target set is unknown: nothing is drawn.
+  TSurface* target_ = nullptr;
+  int32_t facing_ = 0;
+  TGpuShader vertexShader_ = 0;
+  TGpuShader pixelShader_ = 0;
+  TProgram* program_ = nullptr;
+  GLuint usedProgram_ = 0;
+  GLuint stageTextures_[StageCount] = {};
+  float vertexConstants_[VertexConstantCount][4] = {};
+  float pixelConstants_[PixelConstantCount][4] = {};
+  uint64_t vertexStamp_ = 1;
+  uint64_t pixelStamp_ = 1;
+};
+
+bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::string& error) {
+  Destroy();
+  window_ = SdlGameWindow();
+  if (!window_) {
+    error = "There is no game window";
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    error = SDL_GetError();
+    Destroy();
+    return false;
+  }
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is not available";
+    Destroy();
+    return false;
+  }
+  // Without a vertical retrace to wait for, frames are simply not paced.
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+  if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+    rgb565_ = GL_RGB8;
+
+  for (GLenum state : {GL_DITHER, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_MULTISAMPLE,
+                       GL_SCISSOR_TEST, GL_FRAMEBUFFER_SRGB})
+    glDisable(state);
+  glEnable(GL_BLEND);
+  SetBlend(blendPremultiplied);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glActiveTexture(WorkUnit);
+
+  glGenSamplers(StageCount, samplers_);
+  for (GLuint stage = 0; stage < StageCount; ++stage) {
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glSamplerParameteri(samplers_[stage], wrap, GL_CLAMP_TO_EDGE);
+    glBindSampler(stage, samplers_[stage]);
+    SetFilter(stage, filterLinear);
+  }
+
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(TGpuVertex) * QuadCount * QuadVertexCount, nullptr,
+               GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TGpuVertex),
+                        reinterpret_cast<const void*>(offsetof(TGpuVertex, X)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TGpuVertex),
+                        reinterpret_cast<const void*>(offsetof(TGpuVertex, U)));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+
+  glGenTextures(1, &picture_);
+  glGenFramebuffers(1, &pictureFramebuffer_);
+
+  if (GlFailed() || !MakeTarget(width, height, gpuX8R8G8B8, backBuffer_)) {
+    error = "Failed to create the back buffer";
+    Destroy();
+    return false;
+  }
+  SetTarget(0);
+  return true;
+}
+
+void TOpenGlDevice::Destroy() {
+  if (!context_) return;
+  // Deleting needs the context current; the window closes the device before it goes.
+  if (SDL_GL_MakeCurrent(window_, context_) == 0) {
+    for (auto& [handle, surface] : surfaces_) FreeSurface(surface);
+    FreeSurface(backBuffer_);
+    for (auto& [pair, program] : programs_) glDeleteProgram(program.Program);
+    for (auto& [handle, shader] : shaders_) glDeleteShader(shader);
+    glDeleteSamplers(StageCount, samplers_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteFramebuffers(1, &pictureFramebuffer_);
+    glDeleteTextures(1, &picture_);
+    SDL_GL_MakeCurrent(window_, nullptr);
+  }
+  SDL_GL_DeleteContext(context_);
+  TGpuTexture lastHandle = lastHandle_;
+  *this = TOpenGlDevice();
+  lastHandle_ = lastHandle;
+}
+
+bool TOpenGlDevice::Reset(int32_t width, int32_t height) {
+  if (!context_) return false;
+  TSurface fresh;
+  if (!MakeTarget(width, height, gpuX8R8G8B8, fresh)) return false;
+  FreeSurface(backBuffer_);
+  backBuffer_ = fresh;
+  BindTarget();
+  if (target_ == &backBuffer_) glViewport(0, 0, width, height);
+  return true;
+}
+
+bool TOpenGlDevice::SetupQuads(const TGpuVertex (&quads)[QuadCount][QuadVertexCount]) {
+  if (!context_) return false;
+  ClearGlErrors();
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quads, quads);
+  quadsReady_ = !GlFailed();
+  return quadsReady_;
+}
+
+TSurface* TOpenGlDevice::FindSurface(TGpuTexture texture) {
+  if (texture == 0) return &backBuffer_;
+  auto found = surfaces_.find(texture);
+  return found == surfaces_.end() ? nullptr : &found->second;
+}
+
+TGpuTexture TOpenGlDevice::CreateTexture(int32_t width, int32_t height, TGpuFormat format,
+                                         const void* pixels, int32_t rowBytes) {
+  if (!context_ || format >= GpuFormatCount || !pixels || !SizeFits(width, height)) return 0;
+  const TFormatInfo& info = Formats[format];
+  const GLenum internal = format == gpuR5G6B5 ? rgb565_ : info.Internal;
+  const size_t rowSize = static_cast<size_t>(width) * info.BytesPerPixel;
+  if (rowBytes < 0 || static_cast<size_t>(rowBytes) < rowSize) return 0;
+
+  // GL skips whole pixels between rows only; other strides are packed here first.
+  std::vector<uint8_t> packed;
+  GLint rowLength = 0;
+  if (rowBytes % info.BytesPerPixel == 0) {
+    rowLength = rowBytes / info.BytesPerPixel;
+  } else {
+    packed.resize(rowSize * height);
+    for (int32_t y = 0; y < height; ++y)
+      std::memcpy(&packed[y * rowSize], static_cast<const uint8_t*>(pixels) + size_t(y) * rowBytes,
+                  rowSize);
+    pixels = packed.data();
+  }
+
+  ClearGlErrors();
+  TSurface surface{0, 0, width, height, format};
+  glGenTextures(1, &surface.Texture);
+  glBindTexture(GL_TEXTURE_2D, surface.Texture);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), width, height, 0, info.Format,
+               info.Type, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  SetSwizzle(info.Texture);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (GlFailed()) {
+    FreeSurface(surface);
+    return 0;
+  }
+  return Keep(surface);
+}
+
+bool TOpenGlDevice::MakeTarget(int32_t width, int32_t height, TGpuFormat format,
+                               TSurface& surface) {
+  if (format >= GpuFormatCount || !SizeFits(width, height)) return false;
+  ClearGlErrors();
+  surface = TSurface{0, 0, width, height, format};
+  glGenTextures(1, &surface.Texture);
+  glBindTexture(GL_TEXTURE_2D, surface.Texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  SetSwizzle(Formats[format].Target);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &surface.Framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.Texture, 0);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  BindTarget();
+  if (GlFailed() || !complete) {
+    FreeSurface(surface);
+    return false;
+  }
+  return true;
+}
+
+void TOpenGlDevice::FreeSurface(TSurface& surface) {
+  if (surface.Framebuffer) glDeleteFramebuffers(1, &surface.Framebuffer);
+  if (surface.Texture) glDeleteTextures(1, &surface.Texture);
+  surface = TSurface();
+}
+
+TGpuTexture TOpenGlDevice::CreateRenderTarget(int32_t width, int32_t height, TGpuFormat format) {
+  if (!context_) return 0;
+  TSurface surface;
+  if (!MakeTarget(width, height, format, surface)) return 0;
+  return Keep(surface);
+}
+
+void TOpenGlDevice::ReleaseTexture(TGpuTexture texture) {
+  auto found = surfaces_.find(texture);
+  if (texture == 0 || found == surfaces_.end()) return;
+  // Deleting resets every binding of the texture and its framebuffer to 0: the stages see no
+  // texture, and draws aimed at the target go nowhere instead of to the window.
+  for (GLuint& bound : stageTextures_)
+    if (bound == found->second.Texture) bound = 0;
+  if (target_ == &found->second) target_ = nullptr;
+  FreeSurface(found->second);
+  surfaces_.erase(found);
+  BindTarget();
+}
+
+TGpuShader TOpenGlDevice::CreateShader(GLenum kind, const char* preamble, const std::string& source,
+                                       std::string& error) {
+  if (!context_) {
+    error = "The drawing device is not created";
+    return 0;
+  }
+  GLuint shader = glCreateShader(kind);
+  const char* parts[] = {preamble, source.c_str()};
+  const GLint lengths[] = {-1, static_cast<GLint>(source.size())};
+  glShaderSource(shader, 2, parts, lengths);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (!compiled) {
+    std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    error = log.empty() ? "The shader did not compile" : log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  TGpuShader handle = NewHandle();
+  shaders_[handle] = shader;
+  return handle;
+}
+
+void TOpenGlDevice::ReleaseShader(TGpuShader shader) {
+  auto found = shaders_.find(shader);
+  if (shader == 0 || found == shaders_.end()) return;
+  for (auto it = programs_.begin(); it != programs_.end();) {
+    if (it->first.first != shader && it->first.second != shader) {
+      ++it;
+      continue;
+    }
+    if (program_ == &it->second) program_ = nullptr;
+    if (usedProgram_ == it->second.Program) usedProgram_ = 0;
+    glDeleteProgram(it->second.Program);
+    it = programs_.erase(it);
+  }
+  glDeleteShader(found->second);
+  shaders_.erase(found);
+  if (vertexShader_ == shader) vertexShader_ = 0;
+  if (pixelShader_ == shader) pixelShader_ = 0;
+}
+
+TProgram* TOpenGlDevice::FindProgram(TGpuShader vertexShader, TGpuShader pixelShader) {
+  auto vertex = shaders_.find(vertexShader);
+  auto pixel = shaders_.find(pixelShader);
+  if (vertex == shaders_.end() || pixel == shaders_.end()) return nullptr;
+  auto [it, added] = programs_.try_emplace({vertexShader, pixelShader});
+  TProgram& program = it->second;
+  if (!added) return &program;
+
+  GLuint linked = glCreateProgram();
+  glAttachShader(linked, vertex->second);
+  glAttachShader(linked, pixel->second);
+  glLinkProgram(linked);
+  GLint status = GL_FALSE;
+  glGetProgramiv(linked, GL_LINK_STATUS, &status);
+  if (!status) {
+    // Kept as a pair that draws nothing; said once, since it fails the same way every time.
+    std::fprintf(stderr, "Shader pair %u/%u does not link: %s\n", vertexShader, pixelShader,
+                 InfoLog(linked, glGetProgramiv, glGetProgramInfoLog).c_str());
+    glDeleteProgram(linked);
+    return &program;
+  }
+  program.Program = linked;
+  program.VertexConstants = glGetUniformLocation(linked, "VertexConstants");
+  program.PixelConstants = glGetUniformLocation(linked, "PixelConstants");
+  glUseProgram(linked);
+  usedProgram_ = linked;
+  for (GLint stage = 0; stage < StageCount; ++stage) {
+    std::string name = "Stage" + std::to_string(stage);
+    glUniform1i(glGetUniformLocation(linked, name.c_str()), stage);
+  }
+  return &program;
+}
+
+void TOpenGlDevice::SetTarget(TGpuTexture target) {
+  if (!context_) return;
+  target_ = FindSurface(target);
+  BindTarget();
+  if (target_) glViewport(0, 0, target_->Width, target_->Height);
+}
+
+void TOpenGlDevice::Clear(uint32_t color) {
+  if (!context_ || !target_) return;
+  auto channel = [color](int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255; };
+  glClearColor(channel(16), channel(8), channel(0), channel(24));
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void TOpenGlDevice::SetBlend(TGpuBlend blend) {
+  if (!context_) return;
+  if (blend == blendPremultiplied)
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else if (blend == blendMultiply)
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+}
+
+void TOpenGlDevice::SetShaders(TGpuShader vertexShader, TGpuShader pixelShader) {
+  if (!context_ || (vertexShader == vertexShader_ && pixelShader == pixelShader_)) return;
+  vertexShader_ = vertexShader;
+  pixelShader_ = pixelShader;
+  program_ = FindProgram(vertexShader, pixelShader);
+}
+
+void TOpenGlDevice::SetTexture(int32_t stage, TGpuTexture texture) {
+  if (!context_ || stage < 0 || stage >= StageCount) return;
+  // The back buffer is no texture to sample.
+  auto found = surfaces_.find(texture);
+  GLuint name = found == surfaces_.end() ? 0 : found->second.Texture;
+  if (stageTextures_[stage] == name) return;
+  stageTextures_[stage] = name;
+  glActiveTexture(GL_TEXTURE0 + stage);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glActiveTexture(WorkUnit);
+}
+
+void TOpenGlDevice::SetFilter(int32_t stage, TGpuFilter filter) {
+  if (!context_ || stage < 0 || stage >= StageCount) return;
+  GLint mode = filter == filterPoint ? GL_NEAREST : GL_LINEAR;
+  glSamplerParameteri(samplers_[stage], GL_TEXTURE_MIN_FILTER, mode);
+  glSamplerParameteri(samplers_[stage], GL_TEXTURE_MAG_FILTER, mode);
+}
+
+void TOpenGlDevice::Draw() {
+  if (!context_ || !quadsReady_ || !target_ || !program_ || !program_->Program) return;
+  if (usedProgram_ != program_->Program) {
+    glUseProgram(program_->Program);
+    usedProgram_ = program_->Program;
+  }
+  if (program_->VertexStamp != vertexStamp_) {
+    glUniform4fv(program_->VertexConstants, VertexConstantCount, &vertexConstants_[0][0]);
+    program_->VertexStamp = vertexStamp_;
+  }
+  if (program_->PixelStamp != pixelStamp_) {
+    glUniform4fv(program_->PixelConstants, PixelConstantCount, &pixelConstants_[0][0]);
+    program_->PixelStamp = pixelStamp_;
+  }
+  glDrawArrays(GL_TRIANGLE_STRIP, facing_ * QuadVertexCount, QuadVertexCount);
+}
+
+void TOpenGlDevice::BlitToWindow(GLuint framebuffer, int32_t width, int32_t height, bool fill) {
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+  int32_t toWidth = fill ? windowWidth : width;
+  int32_t toHeight = fill ? windowHeight : height;
+  bool same = toWidth == width && toHeight == height;
+  // The window's row 0 is its bottom row: the copy turns the picture upside down.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, windowHeight, toWidth, windowHeight - toHeight,
+                    GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+}
+
+TGpuStatus TOpenGlDevice::Present() {
+  if (!context_) return gpuLost;
+  // A window whose size has changed before the next reset shows the frame stretched.
+  BlitToWindow(backBuffer_.Framebuffer, backBuffer_.Width, backBuffer_.Height, true);
+  // The back buffer's alpha means nothing; in the window a compositor would show it.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  SDL_GL_SwapWindow(window_);
+  BindTarget();
+  return gpuOk;
+}
+
+bool TOpenGlDevice::ReadPixels(TGpuTexture target, int32_t width, int32_t height, TGpuFormat format,
+                               void* pixels) {
+  TSurface* surface = context_ ? FindSurface(target) : nullptr;
+  if (!surface || !surface->Framebuffer || !pixels || width < 1 || height < 1 ||
+      width > surface->Width || height > surface->Height ||
+      (format != gpuA8R8G8B8 && format != gpuR5G6B5))
+    return false;
+  const size_t count = static_cast<size_t>(width) * height;
+  std::vector<uint8_t> rgba(count * 4);
+  ClearGlErrors();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->Framebuffer);
+  // Row 0 of a target is its top row, so GL's rows come out top row first.
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  BindTarget();
+  if (GlFailed()) return false;
+
+  // What the target's format keeps of each channel, as sampling sees it.
+  const TChannel(&view)[4] = Formats[surface->Format].Target;
+  auto* out = static_cast<uint8_t*>(pixels);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* in = &rgba[i * 4];
+    uint8_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = view[k] == chZero ? 0 : view[k] == chOne ? 255 : in[view[k]];
+    if (format == gpuA8R8G8B8) {
+      out[i * 4 + 0] = c[2];
+      out[i * 4 + 1] = c[1];
+      out[i * 4 + 2] = c[0];
+      out[i * 4 + 3] = c[3];
+    } else {
+      auto level = [](uint8_t value, unsigned top) { return (value * top + 127) / 255; };
+      auto packed =
+          static_cast<uint16_t>(level(c[0], 31) << 11 | level(c[1], 63) << 5 | level(c[2], 31));
+      std::memcpy(out + i * 2, &packed, 2);
+    }
+  }
+  return true;
+}
+
+void TOpenGlDevice::ShowPicture(const uint16_t* pixels, int32_t width, int32_t height) {
+  if (!context_) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (pixels && SizeFits(width, height)) {
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rgb565_), width, height, 0, GL_RGB,
+                 GL_UNSIGNED_SHORT_5_6_5, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_, 0);
+    BlitToWindow(pictureFramebuffer_, width, height, false);
+  }
+  SDL_GL_SwapWindow(window_);
+  BindTarget();
+}
+
+TOpenGlDevice openGlDevice;
+TGpuDevice* installedDevice = nullptr;
+
+}  // namespace
+
+int32_t GpuBytesPerPixel(TGpuFormat format) {
+  return format < GpuFormatCount ? Formats[format].BytesPerPixel : 0;
+}
+
+TGpuDevice& GpuDevice() {
+  return installedDevice ? *installedDevice : openGlDevice;
+}
+void SetGpuDevice(TGpuDevice* device) {
+  installedDevice = device;
+}
+
+void DestroyOpenGlDevice() {
+  openGlDevice.Destroy();
+}
+void PaintOpenGlBlack() {
+  openGlDevice.ShowPicture(nullptr, 0, 0);
+}
+
+}  // namespace host
