@@ -251,6 +251,30 @@ TEST_F(Lifecycle, MoveLoopPausesAndResumesWithoutCountingThePause) {
   EXPECT_EQ(queue.WaitCalls, 1);
 }
 
+TEST_F(Lifecycle, LostDeviceThatCannotBeResetPausesAtTheFrameStart) {
+  int afterLoss = 0;
+  OnFrames(3, [&](int frame) {
+    if (frame == 1) {
+      gpu.PresentAnswers = {host::gpuLost};  // this frame's present loses the device
+      gpu.TestAnswers = {host::gpuLost, host::gpuNotReset};
+    }
+    if (frame > 1) ++afterLoss;
+  });
+  queue.OnIdle = [&] {
+    EXPECT_TRUE(IsApplicationPaused());
+    EXPECT_EQ(gpu.Count("Reset"), 0);
+    queue.Pending.push_back({host::msgActivate, 0, 0});
+  };
+  RunMessageLoop();
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(afterLoss, 2);
+  EXPECT_EQ(queue.WaitCalls, 1);  // the paused loop waited for a message once
+  EXPECT_EQ(gpu.Count("TestDevice"), 2);
+  EXPECT_EQ(gpu.Count("Reset"), 1);
+  EXPECT_EQ(gpu.PresentCount, 3);
+  EXPECT_FALSE(IsErrorOccurred());
+}
+
 TEST_F(Lifecycle, FailedFrameWritesTheLogFileWithErrorAndTrack) {
   host::WriteWholeFile(folder.File("program/Version.str"), "1.05");
   OnFrames(5, [](int frame) {

@@ -10,6 +10,7 @@
 #include "engine/EngineStorage.h"
 #include "engine/platform/Application.h"
 #include "tests/support/VideoFixture.h"
+#include "tools/ImageWriters.h"
 
 using namespace testing_support;
 
@@ -518,6 +519,113 @@ TEST_F(Textures, ATextureReleasedWhileShownLivesUntilNothingShowsIt) {
   ReleaseTexture(kept);
   FinalizeVideo();
   EXPECT_EQ(gpu.TexturesLeftAtDestroy, 0u);
+}
+
+// Pictures of the language and branding folders, in two languages.
+class Pictures : public VideoTest {
+ protected:
+  void SetUp() override {
+    VideoTest::SetUp();
+    AddLanguage("German");
+    StartVideo();
+    ASSERT_TRUE(SetCurrentLanguage("English", false) || GetCurrentLanguageName() == "English");
+  }
+  // An 8-bit RGBA PNG of one row of (R, G, B, A) pixels.
+  static std::string Png(const std::vector<uint8_t>& rgba, TPngColorType type = pngRgba) {
+    TPngDescription png;
+    png.Width = static_cast<int32_t>(rgba.size() / (type == pngRgba ? 4 : 3));
+    png.ColorType = type;
+    png.Rows = rgba;
+    return WritePng(png);
+  }
+  // Pixels on the device as (B, G, R, A) bytes.
+  std::vector<uint8_t> DevicePixels(const std::string& name) {
+    return OnDevice(GetTexture(name)).Pixels;
+  }
+};
+
+TEST_F(Pictures, PicturesWithAlphaArePremultiplied) {
+  WriteProgramFile("Languages/English/G2Alpha.png",
+                   Png({255, 128, 0, 128, 255, 255, 255, 255, 10, 20, 30, 0}));
+  EXPECT_EQ(DevicePixels("G2Alpha"),
+            (std::vector<uint8_t>{0, 64, 127, 128, 254, 254, 254, 255, 0, 0, 0, 0}));
+  TBaseImageTexture* texture = GetTexture("G2Alpha");
+  EXPECT_EQ(texture->Width, 3);
+  EXPECT_EQ(OnDevice(texture).Format, host::gpuA8R8G8B8);
+  EXPECT_EQ(texture->GetSegmentCount(), 0);  // pictures have no segments
+  EXPECT_EQ(texture->SegmentsName, "");
+
+  // Without alpha the picture stays as it is, opaque.
+  WriteProgramFile("Branding/G2Plain.png", Png({255, 128, 0, 7, 8, 9}, pngRgb));
+  EXPECT_EQ(DevicePixels("G2Plain"), (std::vector<uint8_t>{0, 128, 255, 255, 9, 8, 7, 255}));
+  TJpegDescription jpeg;
+  jpeg.Width = 8;
+  jpeg.Height = 8;
+  jpeg.Color = jpegGrey;
+  jpeg.Samples.assign(64, 200);
+  const std::string bytes = WriteJpeg(jpeg);
+  WriteProgramFile("Branding/G2Photo.jpg", bytes);
+  host::TImageData decoded;
+  std::string error;
+  ASSERT_TRUE(host::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                decoded, error));
+  EXPECT_EQ(DevicePixels("G2Photo"), decoded.Bits);
+  EXPECT_EQ(DevicePixels("G2Photo")[3], 255);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Pictures, BrokenPicturesAreMissingWithTheirLogLine) {
+  std::string png = Png({1, 2, 3, 4});
+  png.resize(png.size() - 20);  // the image data ends early
+  WriteProgramFile("Branding/G2Cut.png", png);
+  WriteProgramFile("Branding/G2Junk.jpg", "not a picture at all");
+  for (const char* name : {"G2Cut", "G2Junk"}) {
+    TBaseImageTexture* texture = GetTexture(name);
+    EXPECT_TRUE(texture->Missing) << name;
+    EXPECT_FALSE(texture->Loaded) << name;
+    EXPECT_EQ(texture->DeviceTexture, 0u);
+  }
+  EXPECT_EQ(Log().rfind("Failed to load texture (Unknown picture format)"),
+            Log().size() - std::string("Failed to load texture (Unknown picture format)").size());
+  EXPECT_EQ(Log().find("Failed to load texture ("), 0u) << Log();
+  EXPECT_EQ(GetExecutionTrackDepth(), 0);
+}
+
+TEST_F(Pictures, LanguageChangeReloadsOnlyWhatNothingShows) {
+  const std::vector<uint8_t> red = {255, 0, 0, 255}, green = {0, 255, 0, 255};
+  // Opaque pixels of a picture with alpha lose a level in the premultiplication.
+  const std::vector<uint8_t> redOnDevice = {0, 0, 254, 255}, greenOnDevice = {0, 254, 0, 255};
+  for (const char* name : {"G2Flag", "G2Other"}) {
+    WriteProgramFile(std::string("Languages/English/") + name + ".png", Png(red));
+    WriteProgramFile(std::string("Languages/German/") + name + ".png", Png(green));
+  }
+  WriteOrdinary("G2Ordinary", ".tpx", OneImage(1, 1));
+  TSprite* shows = nullptr;
+  CreateSprite(shows, GetScreenCanvas(), 0);
+  shows->SetTextureName(0, "G2Flag");
+  TBaseImageTexture* other = GetTexture("G2Other");
+  TBaseImageTexture* ordinary = GetTexture("G2Ordinary");
+
+  ASSERT_TRUE(SetCurrentLanguage("German", false));
+  InvalidateLanguageTextures();
+  EXPECT_TRUE(GetTexture("G2Flag")->Loaded);  // shown: keeps the old picture
+  EXPECT_EQ(DevicePixels("G2Flag"), redOnDevice);
+  EXPECT_FALSE(other->Loaded);
+  EXPECT_TRUE(ordinary->Loaded);
+  TSprite* later = nullptr;
+  CreateSprite(later, GetScreenCanvas(), 0);
+  later->SetTexture(0, other);  // its next use reads the current language's file
+  EXPECT_EQ(OnDevice(other).Pixels, greenOnDevice);
+
+  ReleaseSprite(shows);
+  ASSERT_TRUE(SetCurrentLanguage("English", false));
+  InvalidateLanguageTextures();
+  EXPECT_FALSE(GetTexture("G2Flag")->Loaded);
+  EXPECT_TRUE(other->Loaded);
+  CreateSprite(shows, GetScreenCanvas(), 0);
+  shows->SetTextureName(0, "G2Flag");
+  EXPECT_EQ(DevicePixels("G2Flag"), redOnDevice);
+  EXPECT_EQ(GetExecutionTrackDepth(), 0);
 }
 
 }  // namespace
