@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/DemoTextures.h"
 #include "tools/TextWriters.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +241,8 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
 
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
+  for (const auto& [path, bytes] : DemoTextureFiles())
+    outputs.emplace_back(programFolder / path, bytes);
   for (const TLanguageSource& language : languages) {
     fs::path folder = programFolder / "Languages" / language.Name;
     for (size_t i = 0; i < LanguageFiles.size(); ++i) {

@@ -628,4 +628,32 @@ TEST_F(Pictures, LanguageChangeReloadsOnlyWhatNothingShows) {
   EXPECT_EQ(GetExecutionTrackDepth(), 0);
 }
 
+// The textures the build writes into the demo folder.
+class DemoTextures : public VideoTest {};
+
+TEST_F(DemoTextures, LoadFromTheBuiltDemoFolder) {
+  system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+  StartVideo();
+  TBaseImageTexture* tiles = GetTexture("G2DemoTiles");
+  ASSERT_TRUE(tiles->Loaded);
+  EXPECT_EQ(tiles->Width, 64);
+  EXPECT_EQ(tiles->Height, 32);
+  ASSERT_EQ(tiles->GetSegmentCount(), 8);
+  EXPECT_EQ(tiles->GetSegmentSize(7), (TPoint{16, 16}));
+  EXPECT_EQ(tiles->GetSegment(5)->OffsetU, 0.25f);
+  EXPECT_EQ(tiles->GetSegment(5)->OffsetV, 0.5f);
+  TBaseImageTexture* lantern = GetTexture("G2DemoLantern");
+  ASSERT_TRUE(lantern->Loaded);
+  EXPECT_EQ(lantern->GetFrameCount(), 3);
+  EXPECT_EQ(lantern->GetAnimationCount(), 1);
+  EXPECT_EQ(lantern->GetAnimationFrameCount(1), 3);
+  EXPECT_EQ(lantern->GetAnimationFrame(1, 0.99f), lantern->GetFrame(2));
+  TBaseImageTexture* mask = GetTexture("G2DemoMask");
+  ASSERT_TRUE(mask->Loaded);
+  EXPECT_EQ(OnDevice(mask).Format, host::gpuA8);
+  EXPECT_EQ(OnDevice(mask).Pixels[16 * 33 + 16], 255);
+  EXPECT_EQ(OnDevice(mask).Pixels[0], 0);
+  EXPECT_EQ(Log(), "");
+}
+
 }  // namespace
