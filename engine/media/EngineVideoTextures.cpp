@@ -353,12 +353,13 @@ std::string TBaseImageTexture::GetAnimationCurve(int32_t index) {
 TTexture* TBaseImageTexture::GetAnimationFrame(int32_t index, float phase) {
   const TAnimation* animation = AnimationAt(Animations, index);
   if (animation == nullptr) return this;
-  const int32_t last = std::max(animation->FrameCount - 1, 0);
+  const int64_t last = std::max<int64_t>(static_cast<int64_t>(animation->FrameCount) - 1, 0);
   // The level is limited before it becomes an integer, so no curve or phase can overflow it.
-  float level = EvaluateCurve(animation->Curve, phase) * static_cast<float>(animation->FrameCount);
-  if (!(level >= 0.0f)) level = 0.0f;
-  if (level > static_cast<float>(last)) level = static_cast<float>(last);
-  const int64_t frame = static_cast<int64_t>(animation->FirstFrame) + static_cast<int32_t>(level);
+  double level = static_cast<double>(EvaluateCurve(animation->Curve, phase)) *
+                 static_cast<double>(animation->FrameCount);
+  if (!(level >= 0.0)) level = 0.0;
+  if (level > static_cast<double>(last)) level = static_cast<double>(last);
+  const int64_t frame = static_cast<int64_t>(animation->FirstFrame) + static_cast<int64_t>(level);
   if (frame > 0 && Frames && frame <= Frames->Count) return GetFrame(static_cast<int32_t>(frame));
   return this;
 }

@@ -448,7 +448,8 @@ TEST_F(Textures, AnimationsCountTheFramesReadSoFar) {
   // numbers beyond those present show the base.
   TTpxWriter writer;
   for (int i = 0; i < 3; ++i) writer.AddImage(Image(2, 2, 21));
-  writer.AddAnimations({{0, 3, 1.0f, "0-1"}, {2, 3, 1.0f, ""}, {-5, 2, 1.0f, ""}});
+  writer.AddAnimations(
+      {{0, 3, 1.0f, "0-1"}, {2, 3, 1.0f, ""}, {-5, 2, 1.0f, ""}, {1, 0x7FFFFFFF, 1.0f, "0-1"}});
   TBaseImageTexture* texture = Load("G2Phases", writer.Bytes());
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
@@ -466,8 +467,10 @@ TEST_F(Textures, AnimationsCountTheFramesReadSoFar) {
       {2, 0.0f, texture->GetFrame(2)},
       {2, 0.5f, texture},  // frame 3 is not there
       {3, 0.9f, texture},
+      {4, 1.0f, texture},  // far beyond the frames, without overflowing on the way
+      {4, 0.0f, texture->GetFrame(1)},
       {0, 0.5f, texture},
-      {4, 0.5f, texture},
+      {5, 0.5f, texture},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(texture->GetAnimationFrame(c.Index, c.Phase), c.Expected)
