@@ -10,6 +10,7 @@
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
+#include "engine/media/EngineAudio.h"
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
 #include "engine/platform/EngineTimer.h"
@@ -76,6 +77,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Window", InitializeWindow, FinalizeWindow},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
+      {"Audio", InitializeAudio, FinalizeAudio},
       {"Players", InitializePlayers, FinalizePlayers},
   };
 }
@@ -183,6 +185,7 @@ bool UpdateApplication() {
     PushExecutionTrack("Updating Video");
     PaceFrame();
     PopExecutionTrack();
+    UpdateAudio();
     if (IsButtonPressed(3)) SetFullScreen(!IsFullScreen());
     if (FrameStamp % 2 != 0) {
       PushExecutionTrack("Running Steam callbacks");
@@ -270,6 +273,7 @@ void PauseApplication() {
   PushExecutionTrack("Pausing");
   Running = false;
   PauseTimer();
+  PauseAudio();
   PauseWindow();
   PopExecutionTrack();
 }
@@ -279,6 +283,7 @@ void ResumeApplication() {
   PushExecutionTrack("Resuming");
   Running = true;
   ResumeWindow();
+  ResumeAudio();
   ResumeTimer();
   PopExecutionTrack();
 }
@@ -306,6 +311,7 @@ void ResetApplicationState() {
   ResetTrackAndLog();
   ResetCommandLine();
   ResetPlayersState();
+  ResetAudioState();
   FinalizeScript();
   ResetWindowState();
   ResetTextInputState();

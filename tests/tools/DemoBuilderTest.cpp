@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/Fakes.h"
+#include "tools/DemoSounds.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   Put("Version.txt", "1.00\n");
   PutLanguage("english", "GameTitle = Roads\n");
   PutLanguage("german", "GameTitle = Wege\n");
-  EXPECT_EQ(Build(), 9);
+  EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),
