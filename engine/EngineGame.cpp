@@ -6,6 +6,7 @@
 
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
+#include "engine/media/EngineAudio.h"
 #include "engine/platform/Application.h"
 
 void StartGui() {
@@ -16,6 +17,12 @@ void StartGui() {
 
 void PreloadResources() {
   PushExecutionTrack("Preloading Resources");
+  if (IsEffectsAudible()) {
+    for (const char* name :
+         {"G8InputKey", "G8ButtonFocus", "G8ButtonClick", "G8MapClose", "G8MapOpen", "G8Reveal",
+          "G8Reward", "G8RewardPop", "G8SceneDialogOpen"})
+      GetSample(name);
+  }
   LoadScript(scriptCommon, false);
   LoadScript(scriptGame, false);
   // The scenario's own texts; the scenario will load them itself once it is read.

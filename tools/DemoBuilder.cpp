@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
 #include "tools/TextWriters.h"
 
@@ -250,6 +251,9 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
                            WriteLanguageFile(i, language.Files[i]));
     }
   }
+
+  for (TDemoFile& sound : MakeDemoSounds())
+    outputs.emplace_back(programFolder / sound.Path, std::move(sound.Bytes));
 
   int written = 0;
   for (const auto& [path, bytes] : outputs) {

@@ -10,6 +10,7 @@
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
+#include "engine/media/EngineAudio.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
@@ -77,6 +78,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Window", InitializeWindow, FinalizeWindow},
       {"Timer", InitializeTimer, FinalizeTimer},
       {"Script", InitializeScript, FinalizeScript},
+      {"Audio", InitializeAudio, FinalizeAudio},
       {"Video", InitializeVideo, FinalizeVideo},
       {"Players", InitializePlayers, FinalizePlayers},
   };
@@ -190,6 +192,7 @@ bool UpdateApplication() {
     PushExecutionTrack("Updating Video");
     if (!RenderFrame()) PaceFrame();
     PopExecutionTrack();
+    UpdateAudio();
     if (IsButtonPressed(3)) SetFullScreen(!IsFullScreen());
     if (FrameStamp % 2 != 0) {
       PushExecutionTrack("Running Steam callbacks");
@@ -277,6 +280,7 @@ void PauseApplication() {
   PushExecutionTrack("Pausing");
   Running = false;
   PauseTimer();
+  PauseAudio();
   PauseWindow();
   PopExecutionTrack();
 }
@@ -286,6 +290,7 @@ void ResumeApplication() {
   PushExecutionTrack("Resuming");
   Running = true;
   ResumeWindow();
+  ResumeAudio();
   ResumeTimer();
   PopExecutionTrack();
 }
@@ -313,6 +318,7 @@ void ResetApplicationState() {
   ResetTrackAndLog();
   ResetCommandLine();
   ResetPlayersState();
+  ResetAudioState();
   ResetVideoState();
   FinalizeScript();
   ResetWindowState();

@@ -175,6 +175,48 @@ TEST_F(Program, SmokeStartsAndEndsCleanlyOnInterrupt) {
   }
 }
 
+// The start only loads the interface sounds (nothing plays before there is a menu), so the
+// device's output is checked for running, not for what it holds.
+TEST_F(Program, SmokeSoundDeviceRunsNoSoundOpensNoneAndAMissingOneIsOnlyLogged) {
+  struct {
+    const char* name;
+    const char* driver;
+    std::vector<std::string> arguments;
+    bool output;
+    const char* log;
+  } runs[] = {{"disk", "disk", {}, true, ""},
+              {"nosound", "disk", {"-nosound"}, false, ""},
+              {"nodevice", "nosuchdriver", {}, false, "Failed to create DirectSound device\r\n"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string data = std::string("data-") + run.name;
+    const std::string output = folder.File(std::string(run.name) + ".raw");
+    std::vector<std::string> environment = Environment(data);
+    environment.push_back(std::string("SDL_AUDIODRIVER=") + run.driver);
+    environment.push_back("SDL_DISKAUDIOFILE=" + output);
+    TProgram program(environment, folder.File("err.txt"), run.arguments);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitFor([&] { return IsUp(data) && program.Handles(SIGINT); }, 20s));
+    if (run.output) {
+      EXPECT_TRUE(WaitFor([&] { return ReadFileOrEmpty(output).size() >= 4096; }, 20s));
+    } else {
+      std::this_thread::sleep_for(200ms);  // a few frames
+    }
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+    // SDL's disk driver announces itself on standard error; nothing else may be there.
+    const std::string notice =
+        "CRITICAL: You are using the SDL disk i/o audio driver!\n"
+        "CRITICAL:  Writing to file [" +
+        output + "].\n";
+    EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), run.output ? notice : "");
+    EXPECT_EQ(host::FileExists(output), run.output);
+    // Every interface sound the start preloads was found and read.
+    const std::string log = ReadFileOrEmpty(AppData(data) + "Log.txt");
+    EXPECT_EQ(log.empty() ? "" : log.substr(log.find("\r\n\r\n") + 4), run.log);
+  }
+}
+
 TEST_F(Program, RemembersTheLanguageOfTheCommandLine) {
   EXPECT_EQ(RunUntilLanguageSaved({"-language", "GERMAN"}), 0)
       << ReadFileOrEmpty(folder.File("err.txt"));

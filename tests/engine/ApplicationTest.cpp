@@ -37,7 +37,9 @@ class Lifecycle : public ::testing::Test {
     system.ExecutablePath = folder.File("program/quillmoor");
     system.AppDataFolder = folder.File("data/");
     store.Store().Journal = &journal;
-    SetCommandLineArguments({system.ExecutablePath});
+    // The bare program folder has no sounds: with a device, each interface sound the start
+    // preloads would be logged as missing.
+    SetCommandLineArguments({system.ExecutablePath, "-nosound"});
   }
 
   void TearDown() override { ResetApplicationState(); }
@@ -400,7 +402,7 @@ TEST_F(Lifecycle, SecondInstanceEndsAtOnceWithoutStore) {
 }
 
 TEST_F(Lifecycle, WindowActivationIsIgnoredBeforeStartAndPausesAfter) {
-  SetCommandLineArguments({system.ExecutablePath, "-windowed"});
+  SetCommandLineArguments({system.ExecutablePath, "-windowed", "-nosound"});
   OnFrames(3, [&](int frame) {
     if (frame == 1) {
       EXPECT_TRUE(IsApplicationActive());

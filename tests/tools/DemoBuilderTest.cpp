@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/support/Fakes.h"
+#include "tools/DemoSounds.h"
+#include "tools/DemoTextures.h"
 
 namespace {
 
@@ -118,7 +120,8 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   Put("Version.txt", "1.00\n");
   PutLanguage("english", "GameTitle = Roads\n");
   PutLanguage("german", "GameTitle = Wege\n");
-  EXPECT_EQ(Build(), 13);  // the version, four files of each language, four textures
+  // The version, four files of each language, the sounds and the textures.
+  EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),
