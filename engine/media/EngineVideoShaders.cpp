@@ -200,26 +200,37 @@ const std::string& GetPixelShaderSource(TPixelShader shader) {
   return sources[shader < PixelShaderCount ? shader : 0];
 }
 
-bool BuildVertexShader(TVertexShader shader) {
-  PushExecutionTrack("Creating vertex shader");
+namespace {
+
+// Makes the shader of a slot anew from its source; the compiler's message goes to the log.
+template <class TCreate>
+bool BuildShader(const char* track, host::TGpuShader& slot, const std::string& source,
+                 TCreate create) {
+  PushExecutionTrack(track);
   host::TGpuDevice& device = host::GpuDevice();
-  if (VertexShaders[shader] != 0) device.ReleaseShader(VertexShaders[shader]);
+  if (slot != 0) device.ReleaseShader(slot);
   std::string error;
-  VertexShaders[shader] = device.CreateVertexShader(GetVertexShaderSource(shader), error);
-  if (VertexShaders[shader] == 0 && !error.empty()) AddLogMessage(error);
+  slot = create(device, source, error);
+  if (slot == 0 && !error.empty()) AddLogMessage(error);
   PopExecutionTrack();
-  return VertexShaders[shader] != 0;
+  return slot != 0;
+}
+
+}  // namespace
+
+bool BuildVertexShader(TVertexShader shader) {
+  return BuildShader("Creating vertex shader", VertexShaders[shader],
+                     GetVertexShaderSource(shader),
+                     [](host::TGpuDevice& device, const std::string& source, std::string& error) {
+                       return device.CreateVertexShader(source, error);
+                     });
 }
 
 bool BuildPixelShader(TPixelShader shader) {
-  PushExecutionTrack("Creating pixel shader");
-  host::TGpuDevice& device = host::GpuDevice();
-  if (PixelShaders[shader] != 0) device.ReleaseShader(PixelShaders[shader]);
-  std::string error;
-  PixelShaders[shader] = device.CreatePixelShader(GetPixelShaderSource(shader), error);
-  if (PixelShaders[shader] == 0 && !error.empty()) AddLogMessage(error);
-  PopExecutionTrack();
-  return PixelShaders[shader] != 0;
+  return BuildShader("Creating pixel shader", PixelShaders[shader], GetPixelShaderSource(shader),
+                     [](host::TGpuDevice& device, const std::string& source, std::string& error) {
+                       return device.CreatePixelShader(source, error);
+                     });
 }
 
 void SetupShading(TShading shading) {

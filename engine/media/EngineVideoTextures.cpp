@@ -216,42 +216,43 @@ void TTexture::GenerateSegments(TPoint origin, TPoint size, int32_t columns, int
   PopExecutionTrack();
 }
 
-// TEmptyTexture
+// TEmptyTexture and TRenderTargetTexture
 
-void TEmptyTexture::Load() {
-  PushExecutionTrack("Loading Empty Texture");
+namespace {
+
+// Makes the texture's device texture; a failure is logged as what failed and leaves the
+// texture Missing.
+void LoadDeviceTexture(TTexture& texture, const TTextureImage& image, const char* track,
+                       const char* what) {
+  PushExecutionTrack(track);
   try {
-    const uint32_t pixel = 0;
-    CreateDeviceTexture({1, 1, formatA8R8G8B8, 4, 4, &pixel, 4});
-    Loaded = true;
+    texture.CreateDeviceTexture(image);
+    texture.Loaded = true;
   } catch (const std::exception& failure) {
-    AddLogMessage(std::string("Failed to load empty texture (") + failure.what() + ")");
-    Loaded = false;
-    Missing = true;
+    AddLogMessage(std::string("Failed to load ") + what + " (" + failure.what() + ")");
+    texture.Loaded = false;
+    texture.Missing = true;
   }
   PopExecutionTrack();
 }
 
-// TRenderTargetTexture
+}  // namespace
+
+void TEmptyTexture::Load() {
+  static const uint32_t pixel = 0;
+  LoadDeviceTexture(*this, {1, 1, formatA8R8G8B8, 4, 4, &pixel, 4}, "Loading Empty Texture",
+                    "empty texture");
+}
 
 TRenderTargetTexture::TRenderTargetTexture(std::string name) : TTexture(std::move(name)) {}
 
 void TRenderTargetTexture::Load() {
-  PushExecutionTrack("Loading Render Target Texture");
-  try {
-    TTextureImage image;
-    image.Width = Width;
-    image.Height = Height;
-    image.Format = Format;
-    image.BytesPerPixel = BytesPerPixelOf(Format);
-    CreateDeviceTexture(image);
-    Loaded = true;
-  } catch (const std::exception& failure) {
-    AddLogMessage(std::string("Failed to load render target texture (") + failure.what() + ")");
-    Loaded = false;
-    Missing = true;
-  }
-  PopExecutionTrack();
+  TTextureImage image;
+  image.Width = Width;
+  image.Height = Height;
+  image.Format = Format;
+  image.BytesPerPixel = BytesPerPixelOf(Format);
+  LoadDeviceTexture(*this, image, "Loading Render Target Texture", "render target texture");
 }
 
 // TBaseImageTexture

@@ -110,20 +110,29 @@ bool TRecordingGpu::SetupQuads(
   return true;
 }
 
-host::TGpuTexture TRecordingGpu::CreateTexture(int32_t width, int32_t height,
-                                               host::TGpuFormat format, const void* pixels,
-                                               int32_t rowBytes) {
-  if (FailTextures || width < 1 || height < 1 || pixels == nullptr) {
-    Record("CreateTexture failed " + Size(width, height) + " " + GpuFormatName(format));
+host::TGpuTexture TRecordingGpu::AddTexture(const char* call, int32_t width, int32_t height,
+                                            host::TGpuFormat format, bool fail) {
+  const std::string what = Size(width, height) + " " + GpuFormatName(format);
+  if (fail || width < 1 || height < 1) {
+    Record(std::string(call) + " failed " + what);
     return 0;
   }
   const host::TGpuTexture handle = nextTexture_++;
-  Record("CreateTexture " + std::to_string(handle) + " " + Size(width, height) + " " +
-         GpuFormatName(format));
+  Record(std::string(call) + " " + std::to_string(handle) + " " + what);
   TRecordedTexture& texture = Textures[handle];
   texture.Width = width;
   texture.Height = height;
   texture.Format = format;
+  return handle;
+}
+
+host::TGpuTexture TRecordingGpu::CreateTexture(int32_t width, int32_t height,
+                                               host::TGpuFormat format, const void* pixels,
+                                               int32_t rowBytes) {
+  const host::TGpuTexture handle =
+      AddTexture("CreateTexture", width, height, format, FailTextures || pixels == nullptr);
+  if (handle == 0) return 0;
+  TRecordedTexture& texture = Textures[handle];
   const size_t row = static_cast<size_t>(width) * static_cast<size_t>(BytesPerPixel(format));
   texture.Pixels.resize(row * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
@@ -137,19 +146,9 @@ host::TGpuTexture TRecordingGpu::CreateTexture(int32_t width, int32_t height,
 
 host::TGpuTexture TRecordingGpu::CreateRenderTarget(int32_t width, int32_t height,
                                                     host::TGpuFormat format) {
-  if (FailRenderTargets || (FailCaptureTargets && format == host::gpuR5G6B5) || width < 1 ||
-      height < 1) {
-    Record("CreateRenderTarget failed " + Size(width, height) + " " + GpuFormatName(format));
-    return 0;
-  }
-  const host::TGpuTexture handle = nextTexture_++;
-  Record("CreateRenderTarget " + std::to_string(handle) + " " + Size(width, height) + " " +
-         GpuFormatName(format));
-  TRecordedTexture& texture = Textures[handle];
-  texture.Width = width;
-  texture.Height = height;
-  texture.Format = format;
-  texture.RenderTarget = true;
+  const bool fail = FailRenderTargets || (FailCaptureTargets && format == host::gpuR5G6B5);
+  const host::TGpuTexture handle = AddTexture("CreateRenderTarget", width, height, format, fail);
+  if (handle != 0) Textures[handle].RenderTarget = true;
   return handle;
 }
 

@@ -123,6 +123,9 @@ class TRecordingGpu : public host::TGpuDevice {
 
  private:
   void Record(std::string call);
+  // A new texture of the device, recorded as the call; 0 (recorded as failed) when fail.
+  host::TGpuTexture AddTexture(const char* call, int32_t width, int32_t height,
+                               host::TGpuFormat format, bool fail);
   host::TGpuShader MakeShader(const char* kind, const std::string& source, bool fail,
                               std::string& error);
 
