@@ -50,6 +50,7 @@ std::vector<float> RenderNotes(int32_t rate, float seconds, const std::vector<TN
                                bool loop) {
   const auto size = static_cast<size_t>(seconds * rate);
   std::vector<float> track(size, 0.0f);
+  if (size == 0) return track;  // nothing to wrap round to
   TNoise noise;
   for (const TNote& note : notes) {
     const auto first = static_cast<size_t>(note.Start * rate);
@@ -74,7 +75,8 @@ std::vector<float> RenderNotes(int32_t rate, float seconds, const std::vector<TN
 
 std::vector<float> RenderWind(int32_t rate, float seconds, float volume) {
   const auto size = static_cast<size_t>(seconds * rate);
-  const size_t overlap = static_cast<size_t>(rate) / 2;
+  // Half a second of blend, or the whole of a shorter track.
+  const size_t overlap = std::min(static_cast<size_t>(rate) / 2, size);
   std::vector<float> raw(size + overlap);
   TNoise noise;
   float low = 0.0f;

@@ -60,7 +60,7 @@ struct SampleFormat {
 
 // The sound readers, on a stream at its start; they raise with the reason when the file is
 // bad. Every size is checked against the bytes left before anything is allocated.
-// ".spx": false when the file holds no sound chunk (pcm then stays empty).
+// ".spx": false when its chunks hold no sound (pcm then stays empty); an empty file is short.
 bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate);
 // ".wav": RIFF PCM, 16 bits, one or two channels.
 void ReadWavSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate);

@@ -76,11 +76,13 @@ void LoadSound(TSample& sample, TExtension ext, TSoundReader read) {
 }  // namespace
 
 bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate) {
-  while (stream.GetPosition() < stream.GetSize()) {
+  // The first chunk header is read whatever the size, so an empty file is a short one.
+  for (;;) {
     const uint32_t length = ReadU32(stream);
     const uint32_t kind = ReadU32(stream);
     if (kind != SpxSoundKind) {
       SkipBytes(stream, length);
+      if (stream.GetPosition() >= stream.GetSize()) return false;
       continue;
     }
     const uint32_t first = ReadU32(stream);
@@ -96,15 +98,17 @@ bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t&
     rate = static_cast<int32_t>(soundRate);
     return true;
   }
-  return false;
 }
 
 void ReadWavSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate) {
-  if (!ReadTag(stream, "RIFF")) Fail("Invalid file type");
+  // Each header is read whole before its tag is looked at.
+  const bool riff = ReadTag(stream, "RIFF");
   ReadU32(stream);  // the RIFF size says nothing the chunks do not
+  if (!riff) Fail("Invalid file type");
   if (!ReadTag(stream, "WAVE")) Fail("Invalid file type");
-  if (!ReadTag(stream, "fmt ")) Fail("Invalid structure of file");
+  const bool format = ReadTag(stream, "fmt ");
   const uint32_t formatSize = ReadU32(stream);
+  if (!format) Fail("Invalid structure of file");
   const uint16_t tag = ReadU16(stream);
   const uint16_t formatChannels = ReadU16(stream);
   const uint32_t formatRate = ReadU32(stream);

@@ -115,6 +115,10 @@ TEST(SoundSynth, NotesLastTheirTimeAndLoopBackToTheStart) {
   EXPECT_GT(loudness(once, 900, 1000), 0.3f);
   EXPECT_LE(loudness(looped, 0, 1000), 0.5f);
 
+  // Tracks shorter than their blend or without any length stay inside themselves.
+  EXPECT_EQ(RenderWind(1000, 0.2f, 0.5f).size(), 200u);
+  EXPECT_TRUE(RenderNotes(1000, 0.0f, late, true).empty());
+
   const std::vector<int16_t> pcm = ToPcm16({2.0f, -2.0f, 0.5f, 0.0f});
   EXPECT_EQ(pcm, (std::vector<int16_t>{32767, -32767, 16384, 0}));
 }
