@@ -90,14 +90,14 @@ void TSprite::SetTexture(int32_t stage, TTexture* texture) {
   TTexture* old = Stages[stage].Texture;
   if (texture == old) return;
   Stages[stage].Texture = texture;
+  // The new texture is counted first: dropping the old one may free a released texture, and
+  // with it the new one when that is one of its frames or their base.
+  if (texture != nullptr) texture->RefCount++;
   if (old != nullptr) {
     old->RefCount--;
     TextureReferenceDropped(old);
   }
-  if (texture != nullptr) {
-    texture->RefCount++;
-    if (!texture->Loaded && !texture->Missing) texture->Load();
-  }
+  if (texture != nullptr && !texture->Loaded && !texture->Missing) texture->Load();
 }
 
 void TSprite::SetTextureName(int32_t stage, const std::string& name) {

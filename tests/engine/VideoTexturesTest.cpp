@@ -514,6 +514,21 @@ TEST_F(Textures, ATextureReleasedWhileShownLivesUntilNothingShowsIt) {
   ReleaseTexture(nullptr);
   EXPECT_TRUE(GetEmptyTexture()->Loaded);
 
+  // A stage stepping through the frames of a released texture keeps it alive on the way.
+  TBaseImageTexture* animated = Load("G2Animated", writer.Bytes());
+  TSprite* steps = nullptr;
+  CreateSprite(steps, GetScreenCanvas(), 0);
+  steps->SetTexture(0, animated);
+  ReleaseTexture(animated);
+  TTexture* next = animated->GetFrame(1);
+  steps->SetTexture(0, next);
+  EXPECT_EQ(next->RefCount, 1);
+  steps->SetTexture(0, animated);
+  EXPECT_EQ(animated->RefCount, 1);
+  const host::TGpuTexture animatedOnDevice = animated->DeviceTexture;
+  ReleaseSprite(steps);
+  EXPECT_EQ(gpu.Textures.count(animatedOnDevice), 0u);
+
   // Still shown when the video stops: freed then.
   TBaseImageTexture* kept = Load("G2Kept", OneImage(1, 1));
   TSprite* sprite = nullptr;
