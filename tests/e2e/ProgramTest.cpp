@@ -397,10 +397,12 @@ TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
 
   server.Press("F11");
   EXPECT_TRUE(WaitFor([&] { return size() == "1536x864"; }, 10s));
-  EXPECT_NE(CloudFile("StartWindowed.flg"), "");
+  // The flag file follows the new size (the renderer is adjusted first).
+  EXPECT_TRUE(WaitFor([&] { return !CloudFile("StartWindowed.flg").empty(); }, 10s));
   server.Press("F11");
   EXPECT_TRUE(WaitFor([&] { return size() == "1920x1080"; }, 10s));
-  EXPECT_FALSE(host::FileExists(AppData() + "Cloud/StartWindowed.flg"));
+  EXPECT_TRUE(
+      WaitFor([&] { return !host::FileExists(AppData() + "Cloud/StartWindowed.flg"); }, 10s));
   // A modifier keeps F11 from toggling.
   server.Tool("keydown ctrl");
   server.Press("F11");
