@@ -341,21 +341,6 @@ void SyncExternalAchievements() {
   PopExecutionTrack();
 }
 
-int32_t ReadInt32(TStream& stream) {
-  uint8_t bytes[4];
-  stream.ReadBuffer(bytes, 4);
-  return static_cast<int32_t>(
-      static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void WriteInt32(TStream& stream, int32_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                      static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-  stream.Write(bytes, 4);
-}
-
 void SetPlayerStateFactory(TPlayerStateClass factory) {
   StateFactory = factory ? factory : PlayerStateClass;
 }

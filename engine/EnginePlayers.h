@@ -103,10 +103,6 @@ std::string GetAchievementStoreName(int32_t id);
 // Sets every achievement recorded in any profile that the store does not have yet.
 void SyncExternalAchievements();
 
-// The profiles file's integers: 32 bits, little-endian. A short read raises.
-int32_t ReadInt32(TStream& stream);
-void WriteInt32(TStream& stream, int32_t value);
-
 // Replaces the state class profiles are made with; nullptr restores the title's (tests only).
 void SetPlayerStateFactory(TPlayerStateClass factory);
 // Frees the profiles without saving and forgets everything (tests only).

@@ -69,6 +69,37 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
     throw std::runtime_error("Stream read error");
 }
 
+uint32_t ReadUInt32(TStream& stream) {
+  uint8_t bytes[4];
+  stream.ReadBuffer(bytes, 4);
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+int32_t ReadInt32(TStream& stream) {
+  return static_cast<int32_t>(ReadUInt32(stream));
+}
+
+uint16_t ReadUInt16(TStream& stream) {
+  uint8_t bytes[2];
+  stream.ReadBuffer(bytes, 2);
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+float ReadSingle(TStream& stream) {
+  const uint32_t bits = ReadUInt32(stream);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void WriteInt32(TStream& stream, int32_t value) {
+  auto bits = static_cast<uint32_t>(value);
+  uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                      static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+  stream.Write(bytes, 4);
+}
+
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
   int64_t left = GetSize() - Position;
   if (count <= 0 || left <= 0) return 0;

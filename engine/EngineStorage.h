@@ -48,6 +48,13 @@ class TStream {
   void ReadBuffer(void* buffer, int64_t count);
 };
 
+// Little-endian numbers of the binary files. A short read raises "Stream read error".
+int32_t ReadInt32(TStream& stream);
+uint32_t ReadUInt32(TStream& stream);
+uint16_t ReadUInt16(TStream& stream);
+float ReadSingle(TStream& stream);
+void WriteInt32(TStream& stream, int32_t value);
+
 // Bytes in memory, grown by writes.
 class TMemoryStream : public TStream {
  public:

@@ -1,11 +1,8 @@
 #include "tools/ProfilesWriter.h"
 
-namespace {
+#include "tools/WriterBytes.h"
 
-void AppendInt32(std::string& out, int32_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xFF);
-}
+namespace {
 
 int32_t SizeOf(const auto& items) {
   return static_cast<int32_t>(items.size());

@@ -1,10 +1,8 @@
 #include "tools/SoundWriters.h"
 
-namespace {
+#include "tools/WriterBytes.h"
 
-void AppendLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+namespace {
 
 void AppendChunk(std::string& out, const std::string& id, uint32_t size, const std::string& body) {
   out += id;

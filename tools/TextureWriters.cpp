@@ -1,20 +1,6 @@
 #include "tools/TextureWriters.h"
 
-#include <cstring>
-
-namespace {
-
-void PutInt32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutFloat(std::string& out, float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  PutInt32(out, bits);
-}
-
-}  // namespace
+#include "tools/WriterBytes.h"
 
 int32_t TpxBytesPerPixel(int32_t format) {
   switch (format) {
@@ -34,26 +20,26 @@ int32_t TpxBytesPerPixel(int32_t format) {
 
 std::string ArgbPixels(const std::vector<uint32_t>& colors) {
   std::string out;
-  for (uint32_t color : colors) PutInt32(out, color);
+  for (uint32_t color : colors) AppendLittleEndian(out, color);
   return out;
 }
 
 void TTpxWriter::AddChunk(uint32_t kind, const std::string& payload,
                           std::optional<uint32_t> length) {
-  PutInt32(Data, length.value_or(static_cast<uint32_t>(payload.size())));
-  PutInt32(Data, kind);
+  AppendLittleEndian(Data, length.value_or(static_cast<uint32_t>(payload.size())));
+  AppendLittleEndian(Data, kind);
   Data += payload;
 }
 
 void TTpxWriter::AddImage(const TTpxImage& image) {
   const int32_t bytesPerPixel = image.BytesPerPixel.value_or(TpxBytesPerPixel(image.Format));
   std::string payload;
-  PutInt32(payload, 0);
-  PutInt32(payload, static_cast<uint32_t>(image.Width));
-  PutInt32(payload, static_cast<uint32_t>(image.Height));
-  PutInt32(payload, static_cast<uint32_t>(image.Format));
-  PutInt32(payload, static_cast<uint32_t>(bytesPerPixel));
-  PutInt32(payload, static_cast<uint32_t>(image.RowBytes.value_or(image.Width * bytesPerPixel)));
+  AppendLittleEndian(payload, 0);
+  AppendLittleEndian(payload, static_cast<uint32_t>(image.Width));
+  AppendLittleEndian(payload, static_cast<uint32_t>(image.Height));
+  AppendLittleEndian(payload, static_cast<uint32_t>(image.Format));
+  AppendLittleEndian(payload, static_cast<uint32_t>(bytesPerPixel));
+  AppendLittleEndian(payload, static_cast<uint32_t>(image.RowBytes.value_or(image.Width * bytesPerPixel)));
   payload += image.Pixels;
   AddChunk(1, payload, image.Length);
 }
@@ -61,12 +47,12 @@ void TTpxWriter::AddImage(const TTpxImage& image) {
 void TTpxWriter::AddAnimations(const std::vector<TTpxAnimation>& animations,
                                std::optional<int32_t> count) {
   std::string payload;
-  PutInt32(payload, static_cast<uint32_t>(count.value_or(static_cast<int32_t>(animations.size()))));
+  AppendLittleEndian(payload, static_cast<uint32_t>(count.value_or(static_cast<int32_t>(animations.size()))));
   for (const TTpxAnimation& animation : animations) {
-    PutInt32(payload, static_cast<uint32_t>(animation.FirstFrame));
-    PutInt32(payload, static_cast<uint32_t>(animation.FrameCount));
-    PutFloat(payload, animation.Duration);
-    PutInt32(payload, static_cast<uint32_t>(
+    AppendLittleEndian(payload, static_cast<uint32_t>(animation.FirstFrame));
+    AppendLittleEndian(payload, static_cast<uint32_t>(animation.FrameCount));
+    AppendSingle(payload, animation.Duration);
+    AppendLittleEndian(payload, static_cast<uint32_t>(
                           animation.CurveLength.value_or(static_cast<int32_t>(animation.Curve.size()))));
     payload += animation.Curve;
   }
@@ -75,8 +61,8 @@ void TTpxWriter::AddAnimations(const std::vector<TTpxAnimation>& animations,
 
 void TTpxWriter::AddAnimation(float duration, const std::string& curve) {
   std::string payload;
-  PutFloat(payload, duration);
-  PutInt32(payload, static_cast<uint32_t>(curve.size()));
+  AppendSingle(payload, duration);
+  AppendLittleEndian(payload, static_cast<uint32_t>(curve.size()));
   payload += curve;
   AddChunk(8, payload);
 }

@@ -20,19 +20,6 @@ constexpr uint16_t WavePcmTag = 1;
   throw std::runtime_error(message);
 }
 
-uint32_t ReadU32(TStream& stream) {
-  uint8_t bytes[4];
-  stream.ReadBuffer(bytes, 4);
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-         uint32_t{bytes[3]} << 24;
-}
-
-uint16_t ReadU16(TStream& stream) {
-  uint8_t bytes[2];
-  stream.ReadBuffer(bytes, 2);
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
 bool ReadTag(TStream& stream, const char* tag) {
   char bytes[4];
   stream.ReadBuffer(bytes, 4);
@@ -78,19 +65,19 @@ void LoadSound(TSample& sample, TExtension ext, TSoundReader read) {
 bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate) {
   // The first chunk header is read whatever the size, so an empty file is a short one.
   for (;;) {
-    const uint32_t length = ReadU32(stream);
-    const uint32_t kind = ReadU32(stream);
+    const uint32_t length = ReadUInt32(stream);
+    const uint32_t kind = ReadUInt32(stream);
     if (kind != SpxSoundKind) {
       SkipBytes(stream, length);
       if (stream.GetPosition() >= stream.GetSize()) return false;
       continue;
     }
-    const uint32_t first = ReadU32(stream);
-    const uint32_t soundChannels = ReadU32(stream);
-    const uint32_t second = ReadU32(stream);
-    const uint32_t soundRate = ReadU32(stream);
-    ReadU32(stream);
-    ReadU32(stream);
+    const uint32_t first = ReadUInt32(stream);
+    const uint32_t soundChannels = ReadUInt32(stream);
+    const uint32_t second = ReadUInt32(stream);
+    const uint32_t soundRate = ReadUInt32(stream);
+    ReadUInt32(stream);
+    ReadUInt32(stream);
     CheckFormat(soundChannels, soundRate);
     // The product is taken whole: one that does not fit 32 bits is no size a file can hold.
     ReadPcm(stream, uint64_t{first} * second, pcm);
@@ -103,18 +90,18 @@ bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t&
 void ReadWavSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t& rate) {
   // Each header is read whole before its tag is looked at.
   const bool riff = ReadTag(stream, "RIFF");
-  ReadU32(stream);  // the RIFF size says nothing the chunks do not
+  ReadUInt32(stream);  // the RIFF size says nothing the chunks do not
   if (!riff) Fail("Invalid file type");
   if (!ReadTag(stream, "WAVE")) Fail("Invalid file type");
   const bool format = ReadTag(stream, "fmt ");
-  const uint32_t formatSize = ReadU32(stream);
+  const uint32_t formatSize = ReadUInt32(stream);
   if (!format) Fail("Invalid structure of file");
-  const uint16_t tag = ReadU16(stream);
-  const uint16_t formatChannels = ReadU16(stream);
-  const uint32_t formatRate = ReadU32(stream);
-  ReadU32(stream);  // average bytes per second
-  ReadU16(stream);  // block align
-  const uint16_t bits = ReadU16(stream);
+  const uint16_t tag = ReadUInt16(stream);
+  const uint16_t formatChannels = ReadUInt16(stream);
+  const uint32_t formatRate = ReadUInt32(stream);
+  ReadUInt32(stream);  // average bytes per second
+  ReadUInt16(stream);  // block align
+  const uint16_t bits = ReadUInt16(stream);
   if (tag != WavePcmTag) Fail("Unsupported compression format");
   if (bits != 16) Fail("Unsupported bits per sample");
   CheckFormat(formatChannels, formatRate);
@@ -122,7 +109,7 @@ void ReadWavSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t&
   while (stream.GetPosition() < stream.GetSize()) {
     char id[4];
     stream.ReadBuffer(id, 4);
-    const uint32_t size = ReadU32(stream);
+    const uint32_t size = ReadUInt32(stream);
     if (std::memcmp(id, "data", 4) == 0) {
       ReadPcm(stream, size, pcm);
       channels = formatChannels;

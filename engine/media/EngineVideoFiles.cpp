@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/EngineObjects.h"
-#include "engine/EnginePlayers.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineVideoInternal.h"
 #include "engine/platform/Application.h"
@@ -30,17 +29,6 @@ constexpr int64_t AnimationEntrySize = 16;
 
 [[noreturn]] void FailRead() {
   throw std::runtime_error("Stream read error");
-}
-
-uint32_t ReadUInt32(TStream& stream) {
-  return static_cast<uint32_t>(ReadInt32(stream));
-}
-
-float ReadSingle(TStream& stream) {
-  const uint32_t bits = ReadUInt32(stream);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 // A curve of the given length; nothing is taken before the bytes are known to be there.
