@@ -34,9 +34,9 @@ bool HasSignature(const uint8_t* data, size_t size, const uint8_t* signature, si
   return size >= length && std::memcmp(data, signature, length) == 0;
 }
 
-bool SizeFits(uint32_t width, uint32_t height) {
+bool SizeFits(uint32_t width, uint32_t height, uint32_t pixelBytes = 4) {
   return width >= 1 && height >= 1 && width <= MaxImageSide && height <= MaxImageSide &&
-         size_t{width} * height * 4 <= MaxImageBytes;
+         size_t{width} * height * pixelBytes <= MaxImageBytes;
 }
 
 std::string SizeError(uint32_t width, uint32_t height) {
@@ -319,7 +319,9 @@ bool DecodeImage(const uint8_t* data, size_t size, TImageData& image, std::strin
 bool CreateImage(int32_t width, int32_t height, TImageFormat format, TImageData& image) {
   image = TImageData{};
   int32_t pixelBytes = format == imageA8R8G8B8 ? 4 : format == imageR5G6B5 ? 2 : 0;
-  if (pixelBytes == 0 || width < 1 || height < 1 || width > MaxImageSide || height > MaxImageSide) {
+  if (pixelBytes == 0 || width < 1 || height < 1 ||
+      !SizeFits(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                static_cast<uint32_t>(pixelBytes))) {
     return false;
   }
   try {

@@ -38,7 +38,8 @@ inline constexpr size_t MaxImageBytes = size_t{256} << 20;
 bool DecodeImage(const uint8_t* data, size_t size, TImageData& image, std::string& error);
 
 // A picture of the given size and format with every pixel 0; false (and an empty picture)
-// when the size is not 1..MaxImageSide on both sides or its memory cannot be had.
+// when the size is not 1..MaxImageSide on both sides, its pixels would pass MaxImageBytes, or
+// its memory cannot be had.
 bool CreateImage(int32_t width, int32_t height, TImageFormat format, TImageData& image);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "tools/DemoBuilder.h"
 
+#include "host/HostSystem.h"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -45,30 +47,20 @@ std::string At(const std::string& fileName, int line) {
 }
 
 std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path.string(), "cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string content;
+  if (!host::ReadWholeFile(path.string(), content)) Fail(path.string(), "cannot be read");
+  return content;
 }
 
 // Leaves a file whose bytes are already right alone, so its time stamp only moves on a change.
+// A changed file is written beside the target and renamed over it, so an interrupted build
+// leaves no torn file.
 bool WriteIfChanged(const fs::path& path, const std::string& bytes) {
-  std::error_code error;
-  if (fs::is_regular_file(path, error)) {
-    std::ifstream in(path, std::ios::binary);
-    std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (old == bytes) return false;
-  }
-  fs::create_directories(path.parent_path());
-  // Written beside the target and renamed over it, so an interrupted build leaves no torn file.
-  fs::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) Fail(temporary.string(), "cannot be written");
-  }
-  fs::rename(temporary, path);
+  std::string old;
+  if (host::ReadWholeFile(path.string(), old) && old == bytes) return false;
+  if (!host::CreateFolders(path.parent_path().string()) ||
+      !host::WriteFileAtomically(path.string(), bytes))
+    Fail(path.string(), "cannot be written");
   return true;
 }
 

@@ -205,10 +205,9 @@ void TEnvironment::Set(const char* name, const char* value) {
 }
 
 std::string ReadFileOrEmpty(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string content;
+  host::ReadWholeFile(path, content);
+  return content;
 }
 
 }  // namespace testing_support

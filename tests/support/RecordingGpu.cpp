@@ -18,18 +18,6 @@ host::TGpuStatus Next(std::deque<host::TGpuStatus>& answers) {
   return answer;
 }
 
-int32_t BytesPerPixel(host::TGpuFormat format) {
-  switch (format) {
-    case host::gpuA8R8G8B8:
-    case host::gpuX8R8G8B8: return 4;
-    case host::gpuR5G6B5:
-    case host::gpuA8L8: return 2;
-    case host::gpuA8:
-    case host::gpuL8: return 1;
-  }
-  return 0;
-}
-
 uint16_t To565(uint32_t argb) {
   const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
@@ -133,7 +121,7 @@ host::TGpuTexture TRecordingGpu::CreateTexture(int32_t width, int32_t height,
       AddTexture("CreateTexture", width, height, format, FailTextures || pixels == nullptr);
   if (handle == 0) return 0;
   TRecordedTexture& texture = Textures[handle];
-  const size_t row = static_cast<size_t>(width) * static_cast<size_t>(BytesPerPixel(format));
+  const size_t row = static_cast<size_t>(width) * static_cast<size_t>(host::GpuBytesPerPixel(format));
   texture.Pixels.resize(row * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(texture.Pixels.data() + row * static_cast<size_t>(y),
