@@ -35,7 +35,7 @@ void TRawPlayerState::LoadFromStream(TStream& stream) {
   Count = ReadInt32(stream);
   // The records are checked against what the stream holds before any memory is taken.
   int64_t size = Count > 0 ? Count * RecordSize : 0;
-  if (size > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
+  CheckBytesLeft(stream, size);
   Records.resize(static_cast<size_t>(size));
   stream.ReadBuffer(Records.data(), size);
 }

@@ -37,10 +37,6 @@ void FreePlayers() {
   if (Players) Players->Clear();
 }
 
-void CheckBytesLeft(TStream& stream, int64_t count) {
-  if (count > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
-}
-
 // A count that may be 0 or less, meaning none.
 int64_t CountOrNone(int32_t count) {
   return count > 0 ? count : 0;

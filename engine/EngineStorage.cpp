@@ -69,6 +69,10 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
     throw std::runtime_error("Stream read error");
 }
 
+void CheckBytesLeft(const TStream& stream, int64_t count) {
+  if (count > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
+}
+
 uint32_t ReadUInt32(TStream& stream) {
   uint8_t bytes[4];
   stream.ReadBuffer(bytes, 4);

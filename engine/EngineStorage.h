@@ -48,6 +48,9 @@ class TStream {
   void ReadBuffer(void* buffer, int64_t count);
 };
 
+// Raises "Stream read error" unless count bytes are left: a count read from a file is checked
+// with it before anything is allocated.
+void CheckBytesLeft(const TStream& stream, int64_t count);
 // Little-endian numbers of the binary files. A short read raises "Stream read error".
 int32_t ReadInt32(TStream& stream);
 uint32_t ReadUInt32(TStream& stream);

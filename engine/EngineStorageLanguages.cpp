@@ -1,7 +1,6 @@
 // The languages: which folders count, their settings files, the start language and the
 // settings the rest of the program reads.
 
-#include <charconv>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -34,18 +33,6 @@ TLanguage* FindLanguage(const std::string& name) {
 
 void AddLanguage(const std::string& name, const std::string& folder) {
   LanguageList().Add(new TLanguage(name, folder), true);
-}
-
-// A decimal integer with an optional sign that fits 32 bits.
-bool ParseInteger(const std::string& text, int32_t& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  int32_t parsed = 0;
-  auto [end, error] = std::from_chars(first, last, parsed);
-  if (first == last || error != std::errc() || end != last) return false;
-  value = parsed;
-  return true;
 }
 
 bool IsOneCharacter(const std::string& text) {

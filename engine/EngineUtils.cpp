@@ -1,5 +1,6 @@
 #include "engine/EngineUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -257,6 +258,17 @@ std::string InsertBreakHints(const std::string& text) {
   }
   if (!inserted) return text;
   return output;
+}
+
+bool ParseInteger(std::string_view text, int32_t& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  int32_t parsed = 0;
+  auto [end, error] = std::from_chars(first, last, parsed);
+  if (first == last || error != std::errc() || end != last) return false;
+  value = parsed;
+  return true;
 }
 
 std::string FormatInteger(int32_t value) {

@@ -44,6 +44,9 @@ std::string InsertBreakHints(const std::string& text);
 // Decimal text with the current language's digit-grouping symbol before the last three
 // characters when the magnitude is above DigitGroupingAboveValue.
 std::string FormatInteger(int32_t value);
+// A decimal integer with an optional sign that fits 32 bits; false (value untouched) for
+// anything else.
+bool ParseInteger(std::string_view text, int32_t& value);
 // Upper-case hexadecimal without leading zeros (at least one digit); the value's 32 bits.
 std::string FormatHex(uint32_t value);
 // The nearest integer, halves to the even neighbour; saturates at the ends of the range.

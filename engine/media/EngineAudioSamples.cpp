@@ -29,8 +29,8 @@ bool ReadTag(TStream& stream, const char* tag) {
 // The PCM block: its size is checked against what the file still holds before any memory is
 // taken, so a size read from a damaged file can never ask for more.
 void ReadPcm(TStream& stream, uint64_t size, std::string& pcm) {
-  if (size > static_cast<uint64_t>(stream.GetBytesLeft()) || size > INT32_MAX)
-    Fail("Stream read error");
+  // A block above 2 GB is refused like one the file cannot hold.
+  CheckBytesLeft(stream, size > INT32_MAX ? INT64_MAX : static_cast<int64_t>(size));
   pcm.resize(static_cast<size_t>(size));
   stream.ReadBuffer(pcm.data(), static_cast<int64_t>(size));
 }

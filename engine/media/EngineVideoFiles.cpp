@@ -8,6 +8,7 @@
 
 #include "engine/EngineObjects.h"
 #include "engine/EngineStorage.h"
+#include "engine/EngineUtils.h"
 #include "engine/media/EngineVideoInternal.h"
 #include "engine/platform/Application.h"
 
@@ -27,14 +28,10 @@ constexpr int64_t ImageHeaderSize = 24;
 // FirstFrame, FrameCount, Duration and CurveLength of one kind-7 entry.
 constexpr int64_t AnimationEntrySize = 16;
 
-[[noreturn]] void FailRead() {
-  throw std::runtime_error("Stream read error");
-}
-
 // A curve of the given length; nothing is taken before the bytes are known to be there.
 std::string ReadCurve(TStream& stream, int32_t length) {
   if (length <= 0) return {};
-  if (length > stream.GetBytesLeft()) FailRead();
+  CheckBytesLeft(stream, length);
   std::string curve(static_cast<size_t>(length), '\0');
   stream.ReadBuffer(curve.data(), length);
   return curve;
@@ -59,7 +56,7 @@ TImageHeader ReadImageHeader(TStream& stream, uint32_t length) {
       header.BytesPerPixel != BytesPerPixelOf(header.Format) || header.RowBytes != rowBytes ||
       static_cast<int64_t>(length) != ImageHeaderSize + pixelBytes)
     throw std::runtime_error("Invalid image chunk");
-  if (pixelBytes > stream.GetBytesLeft()) FailRead();
+  CheckBytesLeft(stream, pixelBytes);
   return header;
 }
 
@@ -91,22 +88,6 @@ void ReadImageChunk(TStream& stream, const TImageHeader& header, TTexture& targe
   target.CreateDeviceTexture({header.Width, header.Height, format, bytesPerPixel,
                               static_cast<int32_t>(targetRow), buffer.data(),
                               static_cast<int64_t>(buffer.size())});
-}
-
-// A decimal integer token of the segment file.
-bool ParseInteger(const std::string& token, int32_t& value) {
-  size_t i = token.size() > 1 && token[0] == '-' ? 1 : 0;
-  if (i >= token.size()) return false;
-  int64_t magnitude = 0;
-  for (; i < token.size(); ++i) {
-    if (token[i] < '0' || token[i] > '9') return false;
-    magnitude = magnitude * 10 + (token[i] - '0');
-    if (magnitude > 2147483648LL) return false;
-  }
-  const int64_t signedValue = token[0] == '-' ? -magnitude : magnitude;
-  if (signedValue > 2147483647LL) return false;
-  value = static_cast<int32_t>(signedValue);
-  return true;
 }
 
 constexpr int32_t MaxSegments = 8192;
@@ -153,7 +134,7 @@ void TBaseImageTexture::ReadTpx(TStream& stream) {
       case chunkAnimations: {
         int32_t count = ReadInt32(stream);
         if (count < 0) count = 0;
-        if (count > stream.GetBytesLeft() / AnimationEntrySize) FailRead();
+        CheckBytesLeft(stream, count * AnimationEntrySize);
         Animations.assign(static_cast<size_t>(count), TAnimation());
         for (TAnimation& animation : Animations) {
           animation.FirstFrame = ReadInt32(stream);

@@ -56,15 +56,8 @@ bool GpuFormatOf(int32_t format, host::TGpuFormat& gpuFormat) {
 }
 
 int32_t BytesPerPixelOf(int32_t format) {
-  switch (format) {
-    case formatA8R8G8B8:
-    case formatX8R8G8B8: return 4;
-    case formatR5G6B5:
-    case formatA8L8: return 2;
-    case formatA8:
-    case formatL8: return 1;
-    default: return 0;
-  }
+  host::TGpuFormat gpuFormat;
+  return GpuFormatOf(format, gpuFormat) ? host::GpuBytesPerPixel(gpuFormat) : 0;
 }
 
 void ConvertPixels(uint8_t* pixels, int32_t count, int32_t from, int32_t to) {

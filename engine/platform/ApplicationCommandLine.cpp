@@ -1,6 +1,5 @@
 // The command line and the system requirements.
 
-#include <charconv>
 #include <stdexcept>
 
 #include "engine/EngineUtils.h"
@@ -20,13 +19,8 @@ bool Debug = false;
 
 // A decimal integer with an optional sign; anything else, or a value out of range, is 0.
 int32_t IntegerOrZero(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
   int32_t value = 0;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || first == last) return 0;
-  return value;
+  return ParseInteger(text, value) ? value : 0;
 }
 
 }  // namespace
