@@ -380,6 +380,10 @@ TCanvas* GetScreenCanvas();
 TContainer& GetCanvases();
 // Sets the screen canvas's geometry from the window's size.
 void AdjustScreenCanvas();
+// The design units a window of that pixel size shows: the whole design size centred, with more
+// units in the direction where the window is relatively longer; the design size for a window
+// without pixels.
+TPoint VisibleDesignArea(int32_t pixelWidth, int32_t pixelHeight);
 
 // ---------------------------------------------------------------------------------------------
 // The renderer (EngineVideo.cpp)

@@ -258,6 +258,14 @@ TContainer& GetCanvases() {
   return CanvasList ? *CanvasList : none;
 }
 
+TPoint VisibleDesignArea(int32_t pixelWidth, int32_t pixelHeight) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return {DesignSize.Width, DesignSize.Height};
+  const float aspect = static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight);
+  const float width =
+      aspect > DesignSize.Width / DesignSize.Height ? DesignSize.Height * aspect : DesignSize.Width;
+  return {width, width / aspect};
+}
+
 void AdjustScreenCanvas() {
   if (ScreenCanvas == nullptr) return;
   PushExecutionTrack("Adjusting screen canvas");
@@ -266,22 +274,17 @@ void AdjustScreenCanvas() {
   GetWindowSize(width, height);
   screen.PixelWidth = width;
   screen.PixelHeight = height;
+  const TPoint area = VisibleDesignArea(width, height);
+  screen.Width = area.X;
+  screen.Height = area.Y;
   const float designAspect = DesignSize.Width / DesignSize.Height;
   if (width > 0 && height > 0) {
     screen.Aspect = static_cast<float>(width) / static_cast<float>(height);
-    if (screen.Aspect > designAspect) {
-      screen.Width = DesignSize.Height * screen.Aspect;
-      screen.Scale = static_cast<float>(height) / DesignSize.Height;
-    } else {
-      screen.Width = DesignSize.Width;
-      screen.Scale = static_cast<float>(width) / DesignSize.Width;
-    }
-    screen.Height = screen.Width / screen.Aspect;
+    screen.Scale = screen.Aspect > designAspect ? static_cast<float>(height) / DesignSize.Height
+                                                : static_cast<float>(width) / DesignSize.Width;
   } else {
     // A window without pixels still shows the design area, at no pixels a unit.
     screen.Aspect = designAspect;
-    screen.Width = DesignSize.Width;
-    screen.Height = DesignSize.Height;
     screen.Scale = 0.0f;
   }
   screen.PixelsPerUnit = screen.Scale;

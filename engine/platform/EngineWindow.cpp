@@ -57,11 +57,7 @@ void ClearButtons() {
 TPoint DesignArea() {
   if (const TCanvas* screen = GetScreenCanvas(); screen != nullptr && IsVideoInitialized())
     return {screen->Width, screen->Height};
-  if (Size.Width <= 0 || Size.Height <= 0) return {DesignSize.Width, DesignSize.Height};
-  float aspect = static_cast<float>(Size.Width) / static_cast<float>(Size.Height);
-  float width = aspect > DesignSize.Width / DesignSize.Height ? DesignSize.Height * aspect
-                                                              : DesignSize.Width;
-  return {width, width / aspect};
+  return VisibleDesignArea(Size.Width, Size.Height);
 }
 
 void UpdateMousePosition(int32_t x, int32_t y) {
