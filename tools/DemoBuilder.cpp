@@ -234,8 +234,6 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
 
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
-  for (const auto& [path, bytes] : DemoTextureFiles())
-    outputs.emplace_back(programFolder / path, bytes);
   for (const TLanguageSource& language : languages) {
     fs::path folder = programFolder / "Languages" / language.Name;
     for (size_t i = 0; i < LanguageFiles.size(); ++i) {
@@ -244,8 +242,10 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
     }
   }
 
-  for (TDemoFile& sound : MakeDemoSounds())
-    outputs.emplace_back(programFolder / sound.Path, std::move(sound.Bytes));
+  for (std::vector<TDemoFile> files : {DemoTextureFiles(), MakeDemoSounds()}) {
+    for (TDemoFile& file : files)
+      outputs.emplace_back(programFolder / file.Path, std::move(file.Bytes));
+  }
 
   int written = 0;
   for (const auto& [path, bytes] : outputs) {

@@ -91,7 +91,7 @@ std::string Mask() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> DemoTextureFiles() {
+std::vector<TDemoFile> DemoTextureFiles() {
   return {
       {"Ordinary/G2DemoTiles.tpx", TileSheet()},
       {"Ordinary/G2DemoTiles.tsg", TileSegments()},
