@@ -176,7 +176,7 @@ void TRecordingGpu::BeginScene() {
 }
 
 void TRecordingGpu::SetTarget(host::TGpuTexture target) {
-  Record("SetTarget " + std::to_string(target));
+  if (RecordCalls) Record("SetTarget " + std::to_string(target));
   current_.Target = target;
 }
 
@@ -194,29 +194,31 @@ void TRecordingGpu::Clear(uint32_t color) {
 }
 
 void TRecordingGpu::SetQuad(int32_t facing) {
-  Record("SetQuad " + std::to_string(facing));
+  if (RecordCalls) Record("SetQuad " + std::to_string(facing));
   current_.Facing = facing;
 }
 
 void TRecordingGpu::SetBlend(host::TGpuBlend blend) {
-  Record("SetBlend " + std::to_string(blend));
+  if (RecordCalls) Record("SetBlend " + std::to_string(blend));
   current_.Blend = blend;
 }
 
 void TRecordingGpu::SetShaders(host::TGpuShader vertexShader, host::TGpuShader pixelShader) {
-  Record("SetShaders " + std::to_string(vertexShader) + " " + std::to_string(pixelShader));
+  if (RecordCalls)
+    Record("SetShaders " + std::to_string(vertexShader) + " " + std::to_string(pixelShader));
   current_.VertexShader = vertexShader;
   current_.PixelShader = pixelShader;
 }
 
 void TRecordingGpu::SetTexture(int32_t stage, host::TGpuTexture texture) {
-  Record("SetTexture " + std::to_string(stage) + " " + std::to_string(texture));
+  if (RecordCalls) Record("SetTexture " + std::to_string(stage) + " " + std::to_string(texture));
   if (stage >= 0 && stage < host::StageCount) current_.Textures[stage] = texture;
 }
 
 void TRecordingGpu::SetFilter(int32_t stage, host::TGpuFilter filter) {
-  Record("SetFilter " + std::to_string(stage) +
-         (filter == host::filterPoint ? " point" : " linear"));
+  if (RecordCalls)
+    Record("SetFilter " + std::to_string(stage) +
+           (filter == host::filterPoint ? " point" : " linear"));
   if (stage >= 0 && stage < host::StageCount) current_.Filters[stage] = filter;
 }
 
