@@ -42,10 +42,6 @@ std::string CloudName(const std::string& name, TExtension ext) {
   return name + ExtensionTexts[ext];
 }
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 bool IsVersionText(const std::string& text) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return text.size() == 4 && digit(text[0]) && text[1] == '.' && digit(text[2]) && digit(text[3]);

@@ -260,6 +260,10 @@ std::string InsertBreakHints(const std::string& text) {
   return output;
 }
 
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
 bool ParseInteger(std::string_view text, int32_t& value) {
   const char* first = text.data();
   const char* last = first + text.size();

@@ -33,6 +33,8 @@ void Utf8Insert(const std::string& part, std::string& text, int32_t index);
 
 // Without the bytes 0x00 to 0x20 at both ends.
 std::string TrimText(const std::string& text);
+// The text in double quotation marks, as messages name files and keys.
+std::string Quoted(std::string_view text);
 // Only the ASCII letters change case; other bytes stay as they are.
 std::string LowerCase(std::string text);
 std::string UpperCase(std::string text);

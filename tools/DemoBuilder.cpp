@@ -1,5 +1,6 @@
 #include "tools/DemoBuilder.h"
 
+#include "engine/EngineUtils.h"
 #include "host/HostSystem.h"
 
 #include <algorithm>
@@ -32,10 +33,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string Quoted(std::string_view value) {
-  return "\"" + std::string(value) + "\"";
 }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {

@@ -35,10 +35,6 @@ void AppendEscaped(std::string& out, std::string_view value, bool inAttribute) {
   }
 }
 
-std::string Quoted(std::string_view value) {
-  return "\"" + std::string(value) + "\"";
-}
-
 // Names the first thing in value that the reader changes, for the refusal message. The reader
 // itself decides what is refused; this only explains it, so it may come back empty.
 std::string DescribeChange(std::string_view value, size_t maxBytes) {
