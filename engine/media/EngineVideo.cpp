@@ -197,9 +197,6 @@ bool MakeCapturePicture(const std::vector<uint16_t>& pixels, int32_t width, int3
                         host::TImageData& image) {
   const int32_t evenWidth = width + (width & 1);
   if (!host::CreateImage(evenWidth, height, host::imageR5G6B5, image)) return false;
-  if (image.RowBytes < width * 2 ||
-      image.Bits.size() < static_cast<size_t>(image.RowBytes) * static_cast<size_t>(height))
-    return false;
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(image.Bits.data() + static_cast<size_t>(y) * static_cast<size_t>(image.RowBytes),
                 pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),

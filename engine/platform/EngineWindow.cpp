@@ -37,10 +37,9 @@ bool Previous[ButtonCount] = {};
 // The last frame, captured when pausing; empty otherwise.
 host::TImageData PausePicture;
 
+// A capture is either a whole picture or none at all.
 bool HasPausePicture() {
-  return PausePicture.Width > 0 && PausePicture.Height > 0 &&
-         PausePicture.Bits.size() >= static_cast<size_t>(PausePicture.Width) *
-                                         static_cast<size_t>(PausePicture.Height) * 2;
+  return !PausePicture.Bits.empty();
 }
 
 void FreePausePicture() {
