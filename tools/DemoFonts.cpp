@@ -1,6 +1,7 @@
 #include "tools/DemoFonts.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "tools/ShapeRaster.h"
@@ -40,7 +41,7 @@ TShape Icon(char32_t codePoint) {
     case 0xE004: {  // achievements: a star
       std::vector<TVec> points;
       for (int i = 0; i < 10; ++i) {
-        const double angle = i * M_PI / 5, radius = i % 2 == 0 ? 0.5 : 0.2;
+        const double angle = i * std::numbers::pi / 5, radius = i % 2 == 0 ? 0.5 : 0.2;
         points.push_back({0.5 + radius * std::sin(angle), 0.55 - radius * std::cos(angle)});
       }
       // Five points around a pentagon: each point a triangle of the pentagon's side.

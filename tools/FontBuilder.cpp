@@ -99,13 +99,11 @@ bool TFontRasterizer::HasGlyph(char32_t codePoint) const {
 TGlyphCell TFontRasterizer::Glyph(char32_t codePoint) const {
   FT_Face face = Face->Face;
   const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-  if (index == 0) {
-    if (codePoint == U' ') return {std::max(Margin, 1), {}};
-    return {Glyph(U' ').Width, {}};
-  }
-  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
+  // A glyph the font lacks or cannot render is blank, as wide as the space (the space itself
+  // then only as wide as the spacing).
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
       FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-    return {Glyph(U' ').Width, {}};
+    return {codePoint == U' ' ? std::max(Margin, 1) : Glyph(U' ').Width, {}};
   const FT_GlyphSlot slot = face->glyph;
   TGlyphCell cell;
   cell.Width = std::max(static_cast<int>(std::lround(Pixels(slot->advance.x))) + Margin, 1);

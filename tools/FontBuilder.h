@@ -8,6 +8,7 @@
 // A8R8G8B8 white premultiplied by coverage (R = G = B = A), as the container's pixels are taken
 // as stored; sprites tint them with the text's colour.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
