@@ -49,6 +49,8 @@ class TPath : public TNamedItem {
 
   // Raises on a read failure; the caller empties the path.
   void LoadFromFile();
+  // The file's content from a stream; raises on a read failure.
+  void ReadFromStream(TStream& stream);
   // The mark's Count; 1 for a mark that does not exist.
   int32_t GetMarkPointCount(int32_t mark) const;
   // Each point query gives (0, 0) when there is no such point, also for a mark whose points
@@ -266,6 +268,8 @@ class TEffect : public TNamedItem {
 
   // Raises on a read failure; the caller then sets the default.
   void LoadFromFile();
+  // The file's content from a stream; raises on a read failure, keeping the emitters read so far.
+  void ReadFromStream(TStream& stream);
   // One default emitter named "1", origin (0, 0), size (128, 128).
   void SetDefault();
 };

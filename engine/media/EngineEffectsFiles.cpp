@@ -108,20 +108,23 @@ TPath::TPath(std::string name) : TNamedItem(std::move(name)) {
 
 void TPath::LoadFromFile() {
   PushExecutionTrack("Loading from file");
-  std::unique_ptr<TStream> stream = OpenFileRead(folderOrdinary, Name, extPath);
-  Points.resize(static_cast<size_t>(ReadCount(*stream, PathPointBytes)));
+  ReadFromStream(*OpenFileRead(folderOrdinary, Name, extPath));
+  PopExecutionTrack();
+}
+
+void TPath::ReadFromStream(TStream& stream) {
+  Points.resize(static_cast<size_t>(ReadCount(stream, PathPointBytes)));
   for (TPathPoint& point : Points) {
-    point.Distance = ReadSingle(*stream);
-    point.X = static_cast<int16_t>(ReadUInt16(*stream));
-    point.Y = static_cast<int16_t>(ReadUInt16(*stream));
+    point.Distance = ReadSingle(stream);
+    point.X = static_cast<int16_t>(ReadUInt16(stream));
+    point.Y = static_cast<int16_t>(ReadUInt16(stream));
   }
   if (!Points.empty()) Length = Points.back().Distance;
-  Marks.resize(static_cast<size_t>(ReadCount(*stream, PathMarkBytes)));
+  Marks.resize(static_cast<size_t>(ReadCount(stream, PathMarkBytes)));
   for (TPathMark& mark : Marks) {
-    mark.First = ReadInt32(*stream);
-    mark.Count = ReadInt32(*stream);
+    mark.First = ReadInt32(stream);
+    mark.Count = ReadInt32(stream);
   }
-  PopExecutionTrack();
 }
 
 namespace {
@@ -338,20 +341,23 @@ TEffect::TEffect(std::string name) : TNamedItem(std::move(name)) {
 
 void TEffect::LoadFromFile() {
   PushExecutionTrack("Loading from file");
-  std::unique_ptr<TStream> stream = OpenFileRead(folderOrdinary, Name, extEffect);
-  Origin = ReadPoint(*stream);
-  Size = ReadPoint(*stream);
-  const int32_t count = ReadInt32(*stream);
+  ReadFromStream(*OpenFileRead(folderOrdinary, Name, extEffect));
+  PopExecutionTrack();
+}
+
+void TEffect::ReadFromStream(TStream& stream) {
+  Origin = ReadPoint(stream);
+  Size = ReadPoint(stream);
+  const int32_t count = ReadInt32(stream);
   // Every emitter takes at least its smallest size; a count the file cannot hold fails here.
-  if (count > 0) CheckBytesLeft(*stream, count * MinEmitterBytes);
+  if (count > 0) CheckBytesLeft(stream, count * MinEmitterBytes);
   for (int32_t i = 0; i < count; ++i) {
     // Held until it is read whole, so a failing emitter is freed with the exception.
-    auto emitter = std::make_unique<TEmitor>(ReadString(*stream));
+    auto emitter = std::make_unique<TEmitor>(ReadString(stream));
     emitter->EmitterIndex = i;
-    emitter->LoadFromStream(*stream);
+    emitter->LoadFromStream(stream);
     Emitters.Add(emitter.release(), false);
   }
-  PopExecutionTrack();
 }
 
 void TEffect::SetDefault() {
