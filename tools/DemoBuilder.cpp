@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/DemoEffects.h"
 #include "tools/DemoFonts.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
@@ -240,7 +241,8 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
     }
   }
 
-  for (std::vector<TDemoFile> files : {DemoTextureFiles(), DemoFontFiles(), MakeDemoSounds()}) {
+  for (std::vector<TDemoFile> files :
+       {DemoTextureFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles()}) {
     for (TDemoFile& file : files)
       outputs.emplace_back(programFolder / file.Path, std::move(file.Bytes));
   }
