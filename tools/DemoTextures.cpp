@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "tools/TextureWriters.h"
 
@@ -92,10 +93,12 @@ std::string Mask() {
 }  // namespace
 
 std::vector<TDemoFile> DemoTextureFiles() {
-  return {
+  std::vector<TDemoFile> files = {
       {"Ordinary/G2DemoTiles.tpx", TileSheet()},
       {"Ordinary/G2DemoTiles.tsg", TileSegments()},
       {"Ordinary/G2DemoLantern.tpx", Lantern()},
       {"Ordinary/G2DemoMask.tpx", Mask()},
   };
+  for (TDemoFile& file : DemoFrameFiles()) files.push_back(std::move(file));
+  return files;
 }
