@@ -16,9 +16,6 @@ constexpr int32_t TextCacheSize = 64;
 constexpr int32_t SquareCacheSize = 8;
 constexpr int32_t BallonCacheSize = 2;
 
-constexpr uint32_t SpaceCode = 0x20;
-constexpr uint32_t IdeographicSpaceCode = 0x3000;
-
 struct TRangeRow {
   uint32_t First, Last;
   const char* Suffix;

@@ -2,6 +2,8 @@
 // with a flat centre one layer below.
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "engine/media/EngineTextsInternal.h"
 
@@ -40,24 +42,42 @@ TSprite* MakeCentre(TCanvas* canvas, int32_t layer, float width, float height) {
   return sprite;
 }
 
-void Move(TSprite* sprite, float dx, float dy) {
-  if (sprite == nullptr) return;
-  sprite->X += dx;
-  sprite->Y += dy;
+// The setters of both frames: the outline is every piece but the centre, which sits at the
+// frame's position itself.
+template <class Frame, class Outline>
+void MoveFrame(Frame& frame, TPoint position, const Outline& outline) {
+  if (position.X == frame.X && position.Y == frame.Y) return;
+  const float dx = position.X - frame.X, dy = position.Y - frame.Y;
+  frame.X = position.X;
+  frame.Y = position.Y;
+  for (TSprite* piece : outline) {
+    if (piece == nullptr) continue;
+    piece->X += dx;
+    piece->Y += dy;
+  }
+  if (frame.Centre != nullptr) {
+    frame.Centre->X = frame.X;
+    frame.Centre->Y = frame.Y;
+  }
 }
 
-void Paint(TSprite* sprite, TColor color) {
-  if (sprite != nullptr) sprite->Color = color;
+// Colour or opacity: stored in the frame and given to every piece it has.
+template <class Frame, class Outline, class Value>
+void SetOnPieces(Frame& frame, Value Frame::*field, Value TSprite::*pieceField, Value value,
+                 const Outline& outline) {
+  if (value == frame.*field) return;
+  frame.*field = value;
+  if (frame.Centre != nullptr) frame.Centre->*pieceField = value;
+  for (TSprite* piece : outline)
+    if (piece != nullptr) piece->*pieceField = value;
 }
 
-void Fade(TSprite* sprite, float alpha) {
-  if (sprite != nullptr) sprite->Alpha = alpha;
-}
-
-// The piece lists of the two frames, so one loop serves every piece.
-template <class Frame, class Action>
-void ForEachPiece(Frame& frame, Action action) {
-  for (TSprite* piece : frame.Border) action(piece);
+std::array<TSprite*, DirectionCount + 2> OutlineOf(const TBallon& ballon) {
+  std::array<TSprite*, DirectionCount + 2> outline{};
+  std::copy(std::begin(ballon.Border), std::end(ballon.Border), outline.begin());
+  outline[DirectionCount] = ballon.Tail;
+  outline[DirectionCount + 1] = ballon.SplitEdge;
+  return outline;
 }
 
 }  // namespace
@@ -85,15 +105,7 @@ void TSquare::Build(const std::string& textureName, bool withCentre) {
 }
 
 void TSquare::SetPosition(TPoint position) {
-  if (position.X == X && position.Y == Y) return;
-  const float dx = position.X - X, dy = position.Y - Y;
-  X = position.X;
-  Y = position.Y;
-  ForEachPiece(*this, [&](TSprite* piece) { Move(piece, dx, dy); });
-  if (Centre != nullptr) {
-    Centre->X = X;
-    Centre->Y = Y;
-  }
+  MoveFrame(*this, position, Border);
 }
 
 void TSquare::SetSize(TPoint size) {
@@ -120,17 +132,11 @@ void TSquare::SetSize(TPoint size) {
 }
 
 void TSquare::SetColor(TColor color) {
-  if (color == Color) return;
-  Color = color;
-  Paint(Centre, Color);
-  ForEachPiece(*this, [&](TSprite* piece) { Paint(piece, Color); });
+  SetOnPieces(*this, &TSquare::Color, &TSprite::Color, color, Border);
 }
 
 void TSquare::SetAlpha(float alpha) {
-  if (alpha == Alpha) return;
-  Alpha = alpha;
-  Fade(Centre, Alpha);
-  ForEachPiece(*this, [&](TSprite* piece) { Fade(piece, Alpha); });
+  SetOnPieces(*this, &TSquare::Alpha, &TSprite::Alpha, alpha, Border);
 }
 
 // TBallon
@@ -192,35 +198,15 @@ void TBallon::Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, i
 }
 
 void TBallon::SetPosition(TPoint position) {
-  if (position.X == X && position.Y == Y) return;
-  const float dx = position.X - X, dy = position.Y - Y;
-  X = position.X;
-  Y = position.Y;
-  ForEachPiece(*this, [&](TSprite* piece) { Move(piece, dx, dy); });
-  Move(Tail, dx, dy);
-  Move(SplitEdge, dx, dy);
-  if (Centre != nullptr) {
-    Centre->X = X;
-    Centre->Y = Y;
-  }
+  MoveFrame(*this, position, OutlineOf(*this));
 }
 
 void TBallon::SetColor(TColor color) {
-  if (color == Color) return;
-  Color = color;
-  Paint(Centre, Color);
-  ForEachPiece(*this, [&](TSprite* piece) { Paint(piece, Color); });
-  Paint(Tail, Color);
-  Paint(SplitEdge, Color);
+  SetOnPieces(*this, &TBallon::Color, &TSprite::Color, color, OutlineOf(*this));
 }
 
 void TBallon::SetAlpha(float alpha) {
-  if (alpha == Alpha) return;
-  Alpha = alpha;
-  Fade(Centre, Alpha);
-  ForEachPiece(*this, [&](TSprite* piece) { Fade(piece, Alpha); });
-  Fade(Tail, Alpha);
-  Fade(SplitEdge, Alpha);
+  SetOnPieces(*this, &TBallon::Alpha, &TSprite::Alpha, alpha, OutlineOf(*this));
 }
 
 // Create and release
@@ -239,9 +225,7 @@ void CreateSquare(TSquare*& square, TCanvas* canvas, int32_t layer, int32_t bord
 }
 
 void ReleaseSquare(TSquare*& square) {
-  if (square == nullptr) return;
-  if (square->Container != nullptr) square->Delete();
-  square = nullptr;
+  DeleteListed(square);
 }
 
 void CreateBallon(TBallon*& ballon, TCanvas* canvas, int32_t layer, TPoint size,
@@ -260,7 +244,5 @@ void CreateBallon(TBallon*& ballon, TCanvas* canvas, int32_t layer, TPoint size,
 }
 
 void ReleaseBallon(TBallon*& ballon) {
-  if (ballon == nullptr) return;
-  if (ballon->Container != nullptr) ballon->Delete();
-  ballon = nullptr;
+  DeleteListed(ballon);
 }

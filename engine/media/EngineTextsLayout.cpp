@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr uint32_t BackspaceCode = 0x08;
-constexpr uint32_t LineFeedCode = 0x0A;
-constexpr uint32_t SpaceCode = 0x20;
-constexpr uint32_t ZeroWidthSpaceCode = 0x200B;
-constexpr uint32_t IdeographicSpaceCode = 0x3000;
-
 bool IsSeparator(uint32_t code) {
   return code == SpaceCode || code == ZeroWidthSpaceCode || code == IdeographicSpaceCode;
 }
@@ -67,6 +61,27 @@ TBreakResult BreakLines(std::string_view text, TFontData& font, bool wrap, bool 
   auto joined = [&] {
     return lineWidth + (sink.Advance(separator) - spacing) + wordWidth;
   };
+  // The item just placed ends the line, which is empty when it holds no glyph.
+  auto endLineAtItem = [&](float width) {
+    if (!lineMarked) ++result.EmptyLines;
+    lineMarked = false;
+    result.Widest = std::max(result.Widest, width);
+    nextLine();
+    lineHasItems = false;
+  };
+  // The word just ended goes after the line's last separator, or the line breaks there when
+  // the word does not fit; true when it broke.
+  auto endWord = [&] {
+    if (hasSeparator && joined() > limit) {
+      sink.MakeLineFeed(separator);
+      result.Widest = std::max(result.Widest, lineWidth);
+      lineWidth = wordWidth;
+      nextLine();
+      return true;
+    }
+    lineWidth = hasSeparator ? joined() : wordWidth;
+    return false;
+  };
   size_t pos = 0;
   while (pos < text.size()) {
     size_t length = 1;
@@ -87,27 +102,18 @@ TBreakResult BreakLines(std::string_view text, TFontData& font, bool wrap, bool 
     } else if (IsBreak(code)) {
       THandle item = place(code, nullptr, -1);
       if (wrap) {
-        if (hasSeparator && joined() > limit) {
-          sink.MakeLineFeed(separator);
+        if (endWord()) {
           if (!lineMarked) ++result.EmptyLines;
-          result.Widest = std::max(result.Widest, lineWidth);
-          lineWidth = wordWidth;
-          nextLine();
           lineMarked = wordMarked;
-        } else {
-          lineWidth = hasSeparator ? joined() : wordWidth;
-          if (wordMarked) lineMarked = true;
+        } else if (wordMarked) {
+          lineMarked = true;
         }
         wordMarked = false;
         if (lineWidth > limit || code == LineFeedCode) {
           sink.MakeLineFeed(item);
-          if (!lineMarked) ++result.EmptyLines;
-          lineMarked = false;
-          result.Widest = std::max(result.Widest, lineWidth);
-          nextLine();
+          endLineAtItem(lineWidth);
           lineWidth = 0.0f;
           hasSeparator = false;
-          lineHasItems = false;
         } else {
           separator = item;
           hasSeparator = true;
@@ -115,12 +121,8 @@ TBreakResult BreakLines(std::string_view text, TFontData& font, bool wrap, bool 
         }
         wordWidth = 0.0f;
       } else if (code == LineFeedCode) {
-        if (!lineMarked) ++result.EmptyLines;
-        lineMarked = false;
-        result.Widest = std::max(result.Widest, wordWidth);
-        nextLine();
+        endLineAtItem(wordWidth);
         wordWidth = 0.0f;
-        lineHasItems = false;
       } else {
         wordWidth += sink.Advance(item) - spacing;
       }
@@ -132,15 +134,7 @@ TBreakResult BreakLines(std::string_view text, TFontData& font, bool wrap, bool 
     }
   }
   if (wrap) {
-    if (hasSeparator && joined() > limit) {
-      sink.MakeLineFeed(separator);
-      result.Widest = std::max(result.Widest, lineWidth);
-      lineWidth = wordWidth;
-      nextLine();
-      lineHasItems = itemsAfterSeparator;
-    } else {
-      lineWidth = hasSeparator ? joined() : wordWidth;
-    }
+    if (endWord()) lineHasItems = itemsAfterSeparator;
     result.Widest = std::max(result.Widest, lineWidth);
   } else {
     result.Widest = std::max(result.Widest, wordWidth);
@@ -448,9 +442,7 @@ void CreateText(TText*& text, TCanvas* canvas, int32_t layer, TPoint maxSize, TF
 }
 
 void ReleaseText(TText*& text) {
-  if (text == nullptr) return;
-  if (text->Container != nullptr) text->Delete();
-  text = nullptr;
+  DeleteListed(text);
 }
 
 TPoint MeasureText(const std::string& text, int32_t* lines, TFont font, float maxWidth) {
