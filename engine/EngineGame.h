@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/EnginePlayers.h"
+#include "engine/EngineTypes.h"
 
 // The three text tables.
 enum TScript : uint8_t {
@@ -23,6 +24,9 @@ inline constexpr const char* ScriptNames[ScriptCount] = {"ScriptCommon", "Script
 // The two fonts.
 enum TFont : uint8_t { font25Engine, font30Game };
 inline constexpr int FontCount = 2;
+// The fonts' glyph textures and metrics, by TFont.
+inline constexpr TFontInfo FontInfos[FontCount] = {{"F0FontEngine", 1.0f, 25.0f, 3.0f},
+                                                   {"F2FontGame", 1.0f, 30.0f, 3.0f}};
 
 // The design area every screen is laid out in, in design units.
 struct TDesignSize {

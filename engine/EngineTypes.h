@@ -66,6 +66,12 @@ struct TColor {
   friend constexpr bool operator==(const TColor&, const TColor&) = default;
 };
 
+// A font of the title's font table.
+struct TFontInfo {
+  const char* Name;
+  float Scale, Size, Spacing;
+};
+
 inline constexpr TPoint ZeroPoint = {0.0f, 0.0f};
 inline constexpr TPoint ZeroVector = {0.0f, 0.0f};
 // The full texture-coordinate size of a stage without a segment.

@@ -1,0 +1,23 @@
+#pragma once
+// Routines the parts of the texts unit share among themselves.
+
+#include "engine/media/EngineTexts.h"
+
+// The free list every text's characters come from; nullptr before the start.
+TCache* GetCharacterCache();
+
+// The code points layout gives a meaning of their own.
+inline constexpr uint32_t BackspaceCode = 0x08;
+inline constexpr uint32_t LineFeedCode = 0x0A;
+inline constexpr uint32_t SpaceCode = 0x20;
+inline constexpr uint32_t ZeroWidthSpaceCode = 0x200B;
+inline constexpr uint32_t IdeographicSpaceCode = 0x3000;
+
+// Deletes a text or frame from its list, which gives it back to its free list, and empties
+// the variable.
+template <class T>
+void DeleteListed(T*& item) {
+  if (item == nullptr) return;
+  if (item->Container != nullptr) item->Delete();
+  item = nullptr;
+}
