@@ -11,6 +11,7 @@
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
+#include "engine/media/EngineEffects.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
@@ -80,6 +81,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Script", InitializeScript, FinalizeScript},
       {"Audio", InitializeAudio, FinalizeAudio},
       {"Video", InitializeVideo, FinalizeVideo},
+      {"Effects", InitializeEffects, FinalizeEffects},
       {"Players", InitializePlayers, FinalizePlayers},
   };
 }
@@ -189,6 +191,7 @@ bool UpdateApplication() {
     UpdateTimer();
     if (FrameHook) FrameHook();
     UpdatePlayers();
+    UpdateEffects();
     PushExecutionTrack("Updating Video");
     if (!RenderFrame()) PaceFrame();
     PopExecutionTrack();
@@ -319,6 +322,7 @@ void ResetApplicationState() {
   ResetCommandLine();
   ResetPlayersState();
   ResetAudioState();
+  ResetEffectsState();
   ResetVideoState();
   FinalizeScript();
   ResetWindowState();
