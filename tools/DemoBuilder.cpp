@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/DemoEffects.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
 #include "tools/TextWriters.h"
@@ -239,7 +240,7 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
     }
   }
 
-  for (std::vector<TDemoFile> files : {DemoTextureFiles(), MakeDemoSounds()}) {
+  for (std::vector<TDemoFile> files : {DemoTextureFiles(), MakeDemoSounds(), DemoEffectFiles()}) {
     for (TDemoFile& file : files)
       outputs.emplace_back(programFolder / file.Path, std::move(file.Bytes));
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/Fakes.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
 
@@ -120,8 +121,9 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   Put("Version.txt", "1.00\n");
   PutLanguage("english", "GameTitle = Roads\n");
   PutLanguage("german", "GameTitle = Wege\n");
-  // The version, four files of each language, the sounds and the textures.
-  EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size()));
+  // The version, four files of each language, the sounds, the textures and the effects.
+  EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size() +
+                                          DemoEffectFiles().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),

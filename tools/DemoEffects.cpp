@@ -1,0 +1,228 @@
+#include "tools/DemoEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "tools/EffectWriters.h"
+#include "tools/TextureWriters.h"
+
+namespace {
+
+// The sheet "G2Particles": 3 x 3 white shapes of 32 x 32 with premultiplied alpha, tinted by
+// the particles' colours. Segment 8 is the soft dot the default emitter shows.
+enum TShape { shapeDot, shapeRing, shapeStar, shapePuff };
+constexpr TShape SheetShapes[9] = {shapeDot,  shapeRing, shapeStar, shapeDot, shapeRing,
+                                   shapeStar, shapePuff, shapeRing, shapeDot};
+constexpr int Cell = 32;
+constexpr int SheetColumns = 3;
+constexpr int SheetRows = 3;
+
+constexpr int SegmentDot = 0;
+constexpr int SegmentRing = 1;
+constexpr int SegmentStar = 2;
+constexpr int SegmentPuff = 6;
+
+// The alpha of a shape at (x, y), centred coordinates scaled to -1..1.
+double ShapeAlpha(TShape shape, double x, double y) {
+  const double d = std::hypot(x, y);
+  switch (shape) {
+    case shapeDot:
+      return d >= 1.0 ? 0.0 : (1.0 - d) * (1.0 - d);
+    case shapeRing: {
+      const double band = std::abs(d - 0.8) / 0.15;
+      return band >= 1.0 ? 0.0 : 1.0 - band * band;
+    }
+    case shapeStar: {
+      // Two thin crossed rays over a small glow.
+      const double rays =
+          std::max(0.0, 1.0 - std::abs(x) * 8.0) * std::max(0.0, 1.0 - std::abs(y)) +
+          std::max(0.0, 1.0 - std::abs(y) * 8.0) * std::max(0.0, 1.0 - std::abs(x));
+      const double glow = d >= 0.4 ? 0.0 : 1.0 - d / 0.4;
+      return std::min(1.0, rays + glow);
+    }
+    case shapePuff:
+      return d >= 1.0 ? 0.0 : 0.6 * (1.0 - d * d) * (0.8 + 0.2 * std::cos(5.0 * std::atan2(y, x)));
+  }
+  return 0.0;
+}
+
+std::string ParticleSheet() {
+  const int width = Cell * SheetColumns;
+  const int height = Cell * SheetRows;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const TShape shape = SheetShapes[(y / Cell) * SheetColumns + x / Cell];
+      const double u = ((x % Cell) + 0.5) / (Cell / 2.0) - 1.0;
+      const double v = ((y % Cell) + 0.5) / (Cell / 2.0) - 1.0;
+      // White, premultiplied: every channel carries the alpha.
+      const auto a =
+          static_cast<uint32_t>(std::lround(std::clamp(ShapeAlpha(shape, u, v), 0.0, 1.0) * 255.0));
+      pixels[static_cast<size_t>(y) * width + x] = a << 24 | a << 16 | a << 8 | a;
+    }
+  }
+  TTpxWriter writer;
+  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
+  return writer.Bytes();
+}
+
+std::string ParticleSegments() {
+  std::vector<TSegmentRect> cells;
+  for (int row = 0; row < SheetRows; ++row)
+    for (int column = 0; column < SheetColumns; ++column)
+      cells.push_back({column * Cell, row * Cell, Cell, Cell});
+  return WriteSegmentsFile(cells);
+}
+
+// "G2DemoArc": a half circle of radius 120 from left to right over the top, in 17 points; two
+// marks split it into its rising and its falling half.
+std::string ArcPath() {
+  constexpr int count = 17;
+  constexpr double radius = 120.0;
+  constexpr double pi = 3.14159265358979323846;
+  TPathFile path;
+  double distance = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double a = pi * i / (count - 1);
+    const double x = -radius * std::cos(a), y = -radius * std::sin(a);
+    if (i > 0) {
+      const TPathPointRecord& last = path.Points.back();
+      distance += std::hypot(x - last.X, y - last.Y);
+    }
+    path.Points.push_back({static_cast<float>(distance), static_cast<int16_t>(std::lround(x)),
+                           static_cast<int16_t>(std::lround(y))});
+  }
+  path.Marks = {{0, 9}, {8, 9}};
+  return WritePathFile(path);
+}
+
+// The cursor's press: one ring that widens and fades, and a few sparks thrown outwards.
+std::string ClickWave() {
+  TEmitterRecord ring;
+  ring.Name = "Ring";
+  ring.IntervalMin = ring.IntervalMax = 1.0f;
+  ring.DurationMode = 1;  // durationTime: one burst
+  ring.Duration = 0.1f;
+  ring.Segment1 = SegmentRing;
+  ring.StartMode = 0;  // startPoint
+  ring.ScaleA[0] = ring.ScaleA[1] = 24.0f;
+  ring.ColorMode = 0;  // colorFixed
+  ring.ColorA[0] = 1.0f;
+  ring.ColorA[1] = 0.9f;
+  ring.ColorA[2] = 0.6f;
+  ring.Life = 0.4f;
+  ring.ScaleCurveMode = 1;
+  ring.EndScale = 3.0f;
+  ring.ScaleCurve = "0-1";
+  ring.AlphaCurve = "1-1-0";
+
+  TEmitterRecord sparks = ring;
+  sparks.Name = "Sparks";
+  sparks.Count = 8;
+  sparks.Segment1 = SegmentDot;
+  sparks.DirectionMode = 2;  // directionRandom
+  sparks.Travel = 40.0f;
+  sparks.TravelMode = 1;  // travelSpread
+  sparks.TravelSpread = 20.0f;
+  sparks.ScaleA[0] = sparks.ScaleA[1] = 8.0f;
+  sparks.ScaleCurveMode = 0;
+  sparks.MotionCurveMode = 1;
+  sparks.MotionCurve = "0-1";
+  sparks.Life = 0.35f;
+
+  TEffectFile effect;
+  effect.Size[0] = effect.Size[1] = 96.0f;
+  effect.Emitters = {ring, sparks};
+  return WriteEffectFile(effect);
+}
+
+// Stars that twinkle up at random points of the arc, gold to white.
+std::string Sparkle() {
+  TEmitterRecord stars;
+  stars.Name = "Stars";
+  stars.IntervalMin = 0.05f;
+  stars.IntervalMax = 0.2f;
+  stars.PathName = "G2DemoArc";
+  stars.Count = 2;
+  stars.Segment1 = SegmentStar;
+  stars.StartMode = 10;  // startPathPoint
+  stars.ScaleMode = 1;   // scaleSpread
+  stars.ScaleA[0] = stars.ScaleA[1] = 14.0f;
+  stars.ScaleB[0] = stars.ScaleB[1] = 8.0f;
+  stars.RotationMode = 2;  // rotationRandom
+  stars.SpinMode = 1;      // spinSpread
+  stars.SpinSpread = 180.0f;
+  stars.SpinCurveMode = 1;
+  stars.SpinCurve = "0-1";
+  stars.ColorMode = 1;  // colorRandom
+  stars.ColorA[0] = 1.0f;
+  stars.ColorA[1] = 0.8f;
+  stars.ColorA[2] = 0.3f;
+  stars.ColorB[0] = stars.ColorB[1] = stars.ColorB[2] = 1.0f;
+  stars.LifeMode = 0;
+  stars.Life = 0.8f;
+  stars.AlphaCurve = "0-1-0";
+
+  TEffectFile effect;
+  effect.Size[0] = 256.0f;
+  effect.Size[1] = 140.0f;
+  effect.Origin[1] = 60.0f;
+  effect.Emitters = {stars};
+  return WriteEffectFile(effect);
+}
+
+// Large faint puffs that drift to the right over a wide area, their colour moving from a cold
+// grey-blue to a warm grey as the emitter runs along the arc.
+std::string FogDrift() {
+  TEmitterRecord fog;
+  fog.Name = "Fog";
+  fog.IntervalMin = 0.4f;
+  fog.IntervalMax = 0.8f;
+  fog.PathName = "G2DemoArc";
+  fog.PathSpeed = 30.0f;
+  fog.PathMode = 2;  // pathBounce
+  fog.Prewarm = 4.0f;
+  fog.Segment1 = SegmentPuff;
+  fog.StartMode = 1;  // startRect
+  fog.AreaSize[0] = 480.0f;
+  fog.AreaSize[1] = 160.0f;
+  fog.DirectionMode = 1;  // directionSpread
+  fog.Angle = 90.0f;
+  fog.AngleSpread = 20.0f;
+  fog.Travel = 80.0f;
+  fog.MotionCurveMode = 1;
+  fog.MotionCurve = "0-1";
+  fog.ScaleA[0] = fog.ScaleA[1] = 160.0f;
+  fog.RotationMode = 2;  // rotationRandom
+  fog.ColorMode = 2;     // colorByProgress
+  fog.ColorA[0] = 0.6f;
+  fog.ColorA[1] = 0.7f;
+  fog.ColorA[2] = 0.85f;
+  fog.ColorB[0] = 0.85f;
+  fog.ColorB[1] = 0.8f;
+  fog.ColorB[2] = 0.7f;
+  fog.AlphaMode = 1;  // alphaSpread
+  fog.Alpha = 0.3f;
+  fog.AlphaSpread = 0.1f;
+  fog.Life = 4.0f;
+
+  TEffectFile effect;
+  effect.Size[0] = 512.0f;
+  effect.Size[1] = 192.0f;
+  effect.Emitters = {fog};
+  return WriteEffectFile(effect);
+}
+
+}  // namespace
+
+std::vector<TDemoFile> DemoEffectFiles() {
+  return {
+      {"Ordinary/G2Particles.tpx", ParticleSheet()},
+      {"Ordinary/G2Particles.tsg", ParticleSegments()},
+      {"Ordinary/G2DemoArc.pth", ArcPath()},
+      {"Ordinary/G2ClickWave.emt", ClickWave()},
+      {"Ordinary/G2DemoSparkle.emt", Sparkle()},
+      {"Ordinary/G2DemoFogDrift.emt", FogDrift()},
+  };
+}

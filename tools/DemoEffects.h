@@ -1,0 +1,10 @@
+#pragma once
+// The demo's particle effects, their path and the particle sheet they draw with: "G2ClickWave"
+// (the ring and sparks the cursor plays at each press), a sparkle along a path and a fog drift.
+
+#include <vector>
+
+#include "tools/DemoBuilder.h"
+
+// The files of the program folder's "Ordinary" folder.
+std::vector<TDemoFile> DemoEffectFiles();
