@@ -80,7 +80,9 @@ class TScriptedRandom {
   TScriptedRandom(const TScriptedRandom&) = delete;
   TScriptedRandom& operator=(const TScriptedRandom&) = delete;
 
-  void Then(std::initializer_list<double> values) { values_.insert(values_.end(), values); }
+  void Then(const std::vector<double>& values) {
+    values_.insert(values_.end(), values.begin(), values.end());
+  }
 
  private:
   std::deque<double> values_;

@@ -81,6 +81,7 @@ TEST_F(Effects, BurstsComeAtTheirIntervalsAgedToThePresent) {
   const TEmitterChange forTwoSeconds = [](TEmitor& e) { e.DurationMode = durationTime; };
   const std::vector<double> quarters(12, 0.25);
   std::vector<double> zeroThenQuarters = {0.0};
+  TPath* straight = StraightPath();
   zeroThenQuarters.insert(zeroThenQuarters.end(), quarters.begin(), quarters.end());
   struct Case {
     const char* Name;
@@ -98,6 +99,14 @@ TEST_F(Effects, BurstsComeAtTheirIntervalsAgedToThePresent) {
       {"start delay", [](TEmitor& e) { e.DelayMin = e.DelayMax = 0.3f; }, {0.0, 1.0},
        {0.7f, 0.2f}, true},
       {"prewarm", [](TEmitor& e) { e.Prewarm = 1.0f; }, {0.0}, {1.0f, 0.5f, 0.0f}, true},
+      {"one run along a path of 200 at 100 a second",
+       [straight](TEmitor& e) {
+         e.DurationMode = durationPath;
+         e.Duration = 1.0f;
+         e.Path = straight;
+         e.PathSpeed = 100.0f;
+       },
+       {3.0}, {3.0f, 2.5f, 2.0f, 1.5f}, false},
   };
   for (const Case& c : cases) {
     StopEffects(this, true);
