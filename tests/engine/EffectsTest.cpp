@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/engine/EffectsFixture.h"
+#include "tools/DemoEffects.h"
 #include "tests/support/VideoFixture.h"
 
 using namespace testing_support;
@@ -333,6 +334,34 @@ TEST_F(Effects, ModeBeyondItsFamilyRunsTheFirstProcedureAndLogsOnce) {
   const std::string line = "Unknown particle start mode 200 of emitter \"1\", the first mode is used";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line));
+}
+
+// The demo's effects from their files
+
+TEST_F(Effects, DemoEffectsPlayTheirParticlesAndEnd) {
+  for (const TDemoFile& file : DemoEffectFiles()) WriteProgramFile(file.Path.string(), file.Bytes);
+  for (const char* name : {"G2ClickWave", "G2DemoSparkle", "G2DemoFogDrift"}) {
+    TEffect* effect = GetEffect(name);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_GT(effect->Emitters.Count, 0) << name;
+    Play(effect, {100.0f, -50.0f});
+    int32_t most = 0;
+    for (int frame = 0; frame < 180 && PerformerCount() > 0; ++frame) {
+      Frame(1.0 / 60.0);
+      if (PerformerCount() == 0) break;
+      int32_t particles = 0;
+      for (TItem* c = Performer()->Clusters->GetFirst(); c != nullptr; c = c->GetNext())
+        particles += static_cast<TCluster*>(c)->Particles->Count;
+      most = std::max(most, particles);
+    }
+    EXPECT_GT(most, 0) << name;
+    StopEffects(this, false);
+    for (int frame = 0; frame < 60 * 60 && PerformerCount() > 0; ++frame) Frame(1.0 / 60.0);
+    EXPECT_EQ(PerformerCount(), 0) << name << " never ends";
+  }
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, 0);
+  EXPECT_EQ(Log().find("Failed"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("Unknown particle"), std::string::npos) << Log();
 }
 
 }  // namespace
