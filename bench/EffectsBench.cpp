@@ -12,6 +12,7 @@
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineTimer.h"
 #include "engine/platform/EngineWindow.h"
+#include "tests/engine/EffectsFixture.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingGpu.h"
 
@@ -26,35 +27,26 @@ constexpr int64_t CountsPerFrame = CountsPerSecond / 60;
 // Every performer keeps about 31 particles alive: one burst every 0.032 s, each living 1 s,
 // moving, growing, spinning and fading along their curves.
 std::unique_ptr<TEffect> BenchEffect() {
-  auto effect = std::make_unique<TEffect>("EffectsBench");
-  effect->Emitters.Clear();
-  effect->Size = {200.0f, 200.0f};
-  auto* emitter = new TEmitor("1");
+  std::unique_ptr<TEmitor> emitter = TestEmitter();
   emitter->IntervalMin = 0.030f;
   emitter->IntervalMax = 0.034f;
-  emitter->PathScale = 1.0f;
-  emitter->CountMode = countFixed;
-  emitter->Count = 1;
+  emitter->Life = 1.0f;
   emitter->StartMode = startPerformerRect;
   emitter->DirectionMode = directionSpread;
   emitter->AngleSpread = 90.0f;
   emitter->TravelMode = travelSpread;
   emitter->Travel = 80.0f;
   emitter->TravelSpread = 20.0f;
-  emitter->ScaleA = {16.0f, 16.0f};
   emitter->RotationMode = rotationRandom;
   emitter->SpinMode = spinSpread;
   emitter->SpinSpread = 180.0f;
   emitter->ColorMode = colorRandom;
   emitter->ColorA = {1.0f, 0.8f, 0.2f};
   emitter->ColorB = {1.0f, 0.2f, 0.1f};
-  emitter->Alpha = 1.0f;
-  emitter->Life = 1.0f;
-  emitter->LifeSpeed = 1.0f;
   emitter->MotionCurveMode = 1;
   emitter->MotionCurve = "0-1-1";
   emitter->ScaleCurveMode = 1;
-  emitter->EndScale = 2.0f;
+  emitter->EndScale = 2.0f;  // from 8 x 8 to 16 x 16
   emitter->ScaleCurve = "0-1";
   emitter->SpinCurveMode = 1;
   emitter->SpinCurve = "0-1";
@@ -62,8 +54,9 @@ std::unique_ptr<TEffect> BenchEffect() {
   emitter->EndColor = ColorGrey;
   emitter->AlphaCurveMode = 1;
   emitter->AlphaCurve = "0-1-1-0";
-  effect->Emitters.Add(emitter, false);
-  return effect;
+  std::vector<std::unique_ptr<TEmitor>> emitters;
+  emitters.push_back(std::move(emitter));
+  return TestEffect(std::move(emitters));
 }
 
 int32_t LiveParticles() {

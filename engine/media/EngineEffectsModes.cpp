@@ -71,6 +71,13 @@ void AimAlong(TParticle& particle, TPoint from, TPoint to) {
   particle.Direction = DirectionFromAngle(angle);
 }
 
+// centre + (r - 0.5) x width on each axis: two draws, x first.
+TPoint Spread(TPoint centre, TPoint width) {
+  const float rx = R();
+  const float ry = R();
+  return {centre.X + (rx - 0.5f) * width.X, centre.Y + (ry - 0.5f) * width.Y};
+}
+
 // One draw u along the outline of the rectangle of centre a and size s, a quarter per side.
 TPoint OutlinePoint(TPoint a, TPoint s) {
   const float u = R();
@@ -113,11 +120,7 @@ void StartPoint(const TEffectContext& c) {
   c.Particle->Start = c.Emitter->AreaCenter;
 }
 void StartRect(const TEffectContext& c) {
-  const TPoint a = c.Emitter->AreaCenter;
-  const TPoint s = c.Emitter->AreaSize;
-  const float rx = R();
-  const float ry = R();
-  c.Particle->Start = {a.X + (rx - 0.5f) * s.X, a.Y + (ry - 0.5f) * s.Y};
+  c.Particle->Start = Spread(c.Emitter->AreaCenter, c.Emitter->AreaSize);
 }
 void StartLineHorizontal(const TEffectContext& c) {
   const TPoint a = c.Emitter->AreaCenter;
@@ -143,10 +146,7 @@ void StartRectOutline(const TEffectContext& c) {
   c.Particle->Start = OutlinePoint(c.Emitter->AreaCenter, c.Emitter->AreaSize);
 }
 void StartPerformerRect(const TEffectContext& c) {
-  const TPoint s = c.Performer->Size;
-  const float rx = R();
-  const float ry = R();
-  c.Particle->Start = {(rx - 0.5f) * s.X, (ry - 0.5f) * s.Y};
+  c.Particle->Start = Spread(ZeroPoint, c.Performer->Size);
 }
 void StartPerformerOutline(const TEffectContext& c) {
   c.Particle->Start = OutlinePoint(ZeroPoint, c.Performer->Size);
@@ -182,11 +182,7 @@ void StartMarkPointInOrder(const TEffectContext& c) {
 }
 void StartMarkPointScattered(const TEffectContext& c) {
   StartMarkPoint(c);
-  const TPoint s = c.Emitter->AreaSize;
-  const float rx = R();
-  const float ry = R();
-  c.Particle->Start.X += (rx - 0.5f) * s.X;
-  c.Particle->Start.Y += (ry - 0.5f) * s.Y;
+  c.Particle->Start = Spread(c.Particle->Start, c.Emitter->AreaSize);
 }
 
 // ---- Direction
@@ -238,11 +234,7 @@ void ScaleFixed(const TEffectContext& c) {
   c.Particle->Scale = c.Emitter->ScaleA;
 }
 void ScaleSpread(const TEffectContext& c) {
-  const TPoint a = c.Emitter->ScaleA;
-  const TPoint b = c.Emitter->ScaleB;
-  const float rw = R();
-  const float rh = R();
-  c.Particle->Scale = {a.X + (rw - 0.5f) * b.X, a.Y + (rh - 0.5f) * b.Y};
+  c.Particle->Scale = Spread(c.Emitter->ScaleA, c.Emitter->ScaleB);
 }
 void ScaleTravel(const TEffectContext& c) {
   c.Particle->Scale = {c.Particle->Travel, c.Particle->Travel};

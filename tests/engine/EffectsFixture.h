@@ -2,8 +2,6 @@
 // What the effects tests share: emitters and effects built in code, a scripted random source
 // and a scripted frame time.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
