@@ -276,3 +276,141 @@ class TEffect : public TNamedItem {
 
 // The effect of that name, made and loaded on the first request; nullptr before effects start.
 TEffect* GetEffect(const std::string& name);
+
+// ---------------------------------------------------------------------------------------------
+// Performers, clusters and particles (EngineEffectsParticles.cpp)
+//
+// A performer plays one effect on a canvas and layer: while it emits it runs one cluster per
+// emitter, and each cluster makes bursts of particles, one sprite each. Performers are either
+// fire-and-forget under an owner key (PlayEffect, StopEffects) or held through a handle
+// (CreatePerformer, ReleasePerformer). Particles, clusters and performers come from caches and
+// go back there; nothing is allocated per frame once the caches are large enough.
+
+#include <memory>
+
+// The owner of fire-and-forget performers: usually the owner object's address, or nullptr.
+using TEffectKey = const void*;
+
+class TPerformer;
+class TCluster;
+
+class TParticle : public TItem {
+ public:
+  TSprite* Sprite = nullptr;
+  TPoint Base = ZeroPoint;   // performer position + effect origin at emission (world space)
+  TPoint Start = ZeroPoint;  // relative to the base
+  float Angle = 0.0f;        // degrees, 0 up, 90 right
+  TPoint Direction = ZeroVector;
+  float Travel = 0.0f;       // design units over the whole life
+  TPoint Scale = ZeroPoint;  // sprite size (W, H)
+  float Rotation = 0.0f;     // degrees at the start
+  float Spin = 0.0f;         // degrees per second
+  TColor Color = ColorWhite;
+  float Alpha = 1.0f;
+  float Life = 0.0f;   // seconds
+  float Rate = 0.0f;   // 1 / Life
+  float Phase = 0.0f;  // fraction of the life passed
+
+  // Every field starts afresh, and the particle takes its sprite on the current performer's
+  // canvas at its layer + the current emitter's index.
+  void Added() override;
+  void Removed() override;
+  // Ages the particle and brings its sprite up to date; false once its life is over.
+  bool Update(float seconds);
+};
+
+class TCluster : public TItem {
+ public:
+  std::unique_ptr<TContainer> Particles;  // sharing the particle cache
+  const TEmitor* Emitter = nullptr;
+  bool Waiting = false;  // the start delay runs
+  float StartDelay = 0.0f;
+  float Interval = 0.0f;
+  float Accumulated = 0.0f;
+  float EmitTimeLeft = 0.0f;
+  bool Emitting = false;
+  bool Forward = true;
+  float PathProgress = 0.0f;  // 0..1 along the emitter's path
+  int32_t MarkIndex = -1;     // -1 without a valid path
+  int32_t BurstIndex = 0;     // of the particle being made within its burst
+
+  TCluster();
+  ~TCluster() override;
+
+  // Starts the cluster for the current emitter (prewarm included).
+  void Added() override;
+  void Removed() override;
+  void Update(float seconds);
+};
+
+class TPerformer : public TItem {
+ public:
+  bool HandleOwned = false;
+  TEffectKey Key = nullptr;
+  TCanvas* Canvas = nullptr;
+  int32_t Layer = 0;
+  TPoint Position = ZeroPoint;  // design units of the canvas
+  TPoint Size = ZeroPoint;      // (W, H) for the performer start modes and the area counts
+  float Alpha = 1.0f;
+  std::unique_ptr<TContainer> Clusters;  // sharing the cluster cache
+  TEffect* Effect = nullptr;
+  bool Emitting = false;
+
+  TPerformer();
+  ~TPerformer() override;
+
+  // Takes the effect's size; Effect must be set before the performer is added.
+  void Added() override;
+  void Removed() override;
+  void SetEmitting(bool value);
+  // One frame: every cluster by the frame time.
+  void Update();
+};
+
+// Start, frame and stop routines of the effects component.
+void InitializeEffects();
+void UpdateEffects();
+void FinalizeEffects();
+bool IsEffectsInitialized();
+// Puts the unit back to its state before the first start (tests only).
+void ResetEffectsState();
+
+// Fire-and-forget: plays the effect until its emission ends and its particles have gone.
+// Nothing happens for no effect or before effects start.
+void PlayEffect(TEffectKey key, TEffect* effect, TCanvas* canvas, int32_t layer, TPoint position);
+// The key's fire-and-forget performers stop emitting, or with remove disappear at once.
+void StopEffects(TEffectKey key, bool remove);
+// Held performers: made, not emitting, when the handle is empty; an existing one is left alone.
+void CreatePerformer(TPerformer*& handle, TCanvas* canvas, int32_t layer, const std::string& name);
+void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEffect* effect);
+void ReleasePerformer(TPerformer*& handle);
+// The performer list, in update order.
+TContainer* GetPerformers();
+
+// The bounds that keep every update finite whatever an effect file holds.
+inline constexpr float MinBurstInterval = 0.001f;      // seconds; shorter intervals are raised
+inline constexpr int32_t MaxBurstsPerUpdate = 256;     // per cluster and update (or prewarm)
+inline constexpr int32_t MaxParticlesPerBurst = 1024;  // the largest count of a burst
+inline constexpr int32_t MaxClusterParticles = 4096;   // live particles of one cluster
+
+// ---------------------------------------------------------------------------------------------
+// The mode procedures (EngineEffectsModes.cpp)
+
+// What the mode procedures work on: the performer and cluster being updated or started, the
+// cluster's emitter and the particle being made.
+struct TEffectContext {
+  TPerformer* Performer = nullptr;
+  TCluster* Cluster = nullptr;
+  const TEmitor* Emitter = nullptr;
+  TParticle* Particle = nullptr;
+};
+
+// The count procedure of the emitter's CountMode: the particles of one burst, at most
+// MaxParticlesPerBurst.
+int32_t CountBurstParticles(const TEffectContext& context);
+// The start, direction, travel, scale, rotation, spin, colour, alpha and life procedures of the
+// emitter's modes, in this order, on the context's particle. A mode beyond its family's last
+// member runs the family's first procedure (logged once per family).
+void ChooseParticleValues(const TEffectContext& context);
+// Forgets which families were logged (a new start logs again).
+void ResetModeWarnings();

@@ -11,6 +11,7 @@
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
+#include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/ApplicationState.h"
@@ -82,6 +83,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Audio", InitializeAudio, FinalizeAudio},
       {"Video", InitializeVideo, FinalizeVideo},
       {"Texts", InitializeTexts, FinalizeTexts},
+      {"Effects", InitializeEffects, FinalizeEffects},
       {"Players", InitializePlayers, FinalizePlayers},
   };
 }
@@ -191,6 +193,7 @@ bool UpdateApplication() {
     UpdateTimer();
     if (FrameHook) FrameHook();
     UpdatePlayers();
+    UpdateEffects();
     UpdateTexts();
     PushExecutionTrack("Updating Video");
     if (!RenderFrame()) PaceFrame();
@@ -322,6 +325,7 @@ void ResetApplicationState() {
   ResetCommandLine();
   ResetPlayersState();
   ResetAudioState();
+  ResetEffectsState();
   ResetTextsState();
   ResetVideoState();
   FinalizeScript();
