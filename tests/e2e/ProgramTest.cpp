@@ -347,10 +347,14 @@ class TXServer {
     return values["WIDTH"] + "x" + values["HEIGHT"];
   }
   // Holds a key long enough for a frame to see it.
-  void Press(const std::string& key) const {
+  // The program reads the keys' state once a frame, so a press shorter than a frame may go
+  // unseen on a loaded machine: the key is held until the condition holds (or for the timeout).
+  bool Press(const std::string& key, const std::function<bool()>& until,
+             std::chrono::milliseconds timeout = 10s) const {
     Tool("keydown " + key);
-    std::this_thread::sleep_for(150ms);
+    bool seen = WaitFor(until, timeout);
     Tool("keyup " + key);
+    return seen;
   }
   // What the window manager's close button sends.
   bool RequestClose(const std::string& window) const {
@@ -395,17 +399,15 @@ TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
       << ReadFileOrEmpty(folder.File("err.txt"));
   EXPECT_EQ(server.Tool("getwindowname " + find()), "Quillmoor / The Lantern Roads\n");
 
-  server.Press("F11");
-  EXPECT_TRUE(WaitFor([&] { return size() == "1536x864"; }, 10s));
+  EXPECT_TRUE(server.Press("F11", [&] { return size() == "1536x864"; }));
   // The flag file follows the new size (the renderer is adjusted first).
   EXPECT_TRUE(WaitFor([&] { return !CloudFile("StartWindowed.flg").empty(); }, 10s));
-  server.Press("F11");
-  EXPECT_TRUE(WaitFor([&] { return size() == "1920x1080"; }, 10s));
+  EXPECT_TRUE(server.Press("F11", [&] { return size() == "1920x1080"; }));
   EXPECT_TRUE(
       WaitFor([&] { return !host::FileExists(AppData() + "Cloud/StartWindowed.flg"); }, 10s));
   // A modifier keeps F11 from toggling.
   server.Tool("keydown ctrl");
-  server.Press("F11");
+  EXPECT_FALSE(server.Press("F11", [&] { return size() != "1920x1080"; }, 1500ms));
   server.Tool("keyup ctrl");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(size(), "1920x1080");
