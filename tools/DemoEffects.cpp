@@ -85,13 +85,14 @@ std::string ArcPath() {
   double distance = 0.0;
   for (int i = 0; i < count; ++i) {
     const double a = pi * i / (count - 1);
-    const double x = -radius * std::cos(a), y = -radius * std::sin(a);
+    const auto x = static_cast<int16_t>(std::lround(-radius * std::cos(a)));
+    const auto y = static_cast<int16_t>(std::lround(-radius * std::sin(a)));
+    // The distance runs along the points as stored.
     if (i > 0) {
       const TPathPointRecord& last = path.Points.back();
       distance += std::hypot(x - last.X, y - last.Y);
     }
-    path.Points.push_back({static_cast<float>(distance), static_cast<int16_t>(std::lround(x)),
-                           static_cast<int16_t>(std::lround(y))});
+    path.Points.push_back({static_cast<float>(distance), x, y});
   }
   path.Marks = {{0, 9}, {8, 9}};
   return WritePathFile(path);

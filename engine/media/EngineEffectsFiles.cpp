@@ -69,20 +69,45 @@ TTexture* TextureOf(const std::string& name) {
   return GetEmptyTexture();
 }
 
-// Runs load under the track text; a failure of the base exception class gives its log line
-// and fallback, and leaves the track as it was when the load began.
-template <class TLoad, class TFail>
-void LoadGuarded(const char* track, TLoad load, TFail fail) {
+// Makes a path or an effect from its file, under the track text: "Missing file" when there is
+// none. A failure of the base exception class gives the log line "Failed to create <kind>" and
+// the fallback, and leaves the track as it was when the load began.
+template <class TFileItem, class TFallback>
+void CreateFromFile(TFileItem& item, const char* track, TExtension ext, const char* kind,
+                    TFallback fallback) {
   PushExecutionTrack(track);
   const int32_t depth = GetExecutionTrackDepth();
   try {
-    load();
+    if (!IsPlainDataName(item.Name) || !FileExistsIn(folderOrdinary, item.Name, ext))
+      throw std::runtime_error("Missing file");
+    item.LoadFromFile();
   } catch (const std::exception& failure) {
     while (GetExecutionTrackDepth() > depth) PopExecutionTrack();
     SetExecutionTrack(track);
-    fail(failure.what());
+    AddLogMessage(std::string("Failed to create ") + kind + " \"" + item.Name + "\" (" +
+                  failure.what() + ")");
+    fallback();
   }
   PopExecutionTrack();
+}
+
+// Reads the item's file of the ordinary folder; the file is closed also after a failure.
+template <class TFileItem>
+void ReadOrdinaryFile(TFileItem& item, TExtension ext) {
+  PushExecutionTrack("Loading from file");
+  item.ReadFromStream(*OpenFileRead(folderOrdinary, item.Name, ext));
+  PopExecutionTrack();
+}
+
+// The item of that name in the list, made (and so loaded) and added in name order when absent;
+// nullptr without the list.
+template <class TFileItem>
+TFileItem* FindOrMake(const std::unique_ptr<TContainer>& list, const std::string& name) {
+  if (!list) return nullptr;
+  if (TNamedItem* found = list->Find(name)) return static_cast<TFileItem*>(found);
+  auto* item = new TFileItem(name);
+  list->Add(item, true);
+  return item;
 }
 
 }  // namespace
@@ -90,26 +115,16 @@ void LoadGuarded(const char* track, TLoad load, TFail fail) {
 // Paths
 
 TPath::TPath(std::string name) : TNamedItem(std::move(name)) {
-  LoadGuarded(
-      "Creating Path",
-      [this] {
-        if (!IsPlainDataName(Name) || !FileExistsIn(folderOrdinary, Name, extPath))
-          throw std::runtime_error("Missing file");
-        LoadFromFile();
-      },
-      [this](const char* message) {
-        AddLogMessage("Failed to create path \"" + Name + "\" (" + message + ")");
-        Points.clear();
-        Marks.clear();
-        Length = 0.0f;
-      });
+  CreateFromFile(*this, "Creating Path", extPath, "path", [this] {
+    Points.clear();
+    Marks.clear();
+    Length = 0.0f;
+  });
   Valid = Length > 0.0f && Points.size() > 1;
 }
 
 void TPath::LoadFromFile() {
-  PushExecutionTrack("Loading from file");
-  ReadFromStream(*OpenFileRead(folderOrdinary, Name, extPath));
-  PopExecutionTrack();
+  ReadOrdinaryFile(*this, extPath);
 }
 
 void TPath::ReadFromStream(TStream& stream) {
@@ -170,11 +185,7 @@ void TPath::GetMarkPoint(int32_t mark, int32_t index, TPoint& point) const {
 }
 
 TPath* GetPath(const std::string& name) {
-  if (!PathList) return nullptr;
-  if (TNamedItem* found = PathList->Find(name)) return static_cast<TPath*>(found);
-  auto* path = new TPath(name);
-  PathList->Add(path, true);
-  return path;
+  return FindOrMake<TPath>(PathList, name);
 }
 
 // Emitters
@@ -326,23 +337,11 @@ void TEmitor::LoadFromStream(TStream& stream) {
 // Effects
 
 TEffect::TEffect(std::string name) : TNamedItem(std::move(name)) {
-  LoadGuarded(
-      "Creating Effect",
-      [this] {
-        if (!IsPlainDataName(Name) || !FileExistsIn(folderOrdinary, Name, extEffect))
-          throw std::runtime_error("Missing file");
-        LoadFromFile();
-      },
-      [this](const char* message) {
-        AddLogMessage("Failed to create effect \"" + Name + "\" (" + message + ")");
-        SetDefault();
-      });
+  CreateFromFile(*this, "Creating Effect", extEffect, "effect", [this] { SetDefault(); });
 }
 
 void TEffect::LoadFromFile() {
-  PushExecutionTrack("Loading from file");
-  ReadFromStream(*OpenFileRead(folderOrdinary, Name, extEffect));
-  PopExecutionTrack();
+  ReadOrdinaryFile(*this, extEffect);
 }
 
 void TEffect::ReadFromStream(TStream& stream) {
@@ -371,11 +370,7 @@ void TEffect::SetDefault() {
 }
 
 TEffect* GetEffect(const std::string& name) {
-  if (!EffectList) return nullptr;
-  if (TNamedItem* found = EffectList->Find(name)) return static_cast<TEffect*>(found);
-  auto* effect = new TEffect(name);
-  EffectList->Add(effect, true);
-  return effect;
+  return FindOrMake<TEffect>(EffectList, name);
 }
 
 void CreateEffectFiles() {

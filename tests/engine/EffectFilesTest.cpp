@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/EngineRandom.h"
@@ -520,6 +521,13 @@ TEST_F(DemoEffects, LoadFromTheBuiltDemoFolder) {
   ASSERT_NE(star->Path, nullptr);
   EXPECT_TRUE(star->Path->Valid);
   EXPECT_EQ(star->Path->Marks.size(), 2u);
+  // Each Distance is the length so far along the points as the file holds them.
+  const TPathPoints& arc = star->Path->Points;
+  for (size_t i = 1; i < arc.size(); ++i) {
+    const float step = std::hypot(static_cast<float>(arc[i].X - arc[i - 1].X),
+                                  static_cast<float>(arc[i].Y - arc[i - 1].Y));
+    EXPECT_NEAR(arc[i].Distance - arc[i - 1].Distance, step, 1e-3f) << "point " << i;
+  }
   EXPECT_EQ(star->Path, puff->Path);
   // Each shows a different start and colour mode.
   EXPECT_NE(EmitterAt(wave, 1)->StartMode, star->StartMode);
