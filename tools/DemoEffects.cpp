@@ -67,14 +67,6 @@ std::string ParticleSheet() {
   return writer.Bytes();
 }
 
-std::string ParticleSegments() {
-  std::vector<TSegmentRect> cells;
-  for (int row = 0; row < SheetRows; ++row)
-    for (int column = 0; column < SheetColumns; ++column)
-      cells.push_back({column * Cell, row * Cell, Cell, Cell});
-  return WriteSegmentsFile(cells);
-}
-
 // "G2DemoArc": a half circle of radius 120 from left to right over the top, in 17 points; two
 // marks split it into its rising and its falling half.
 std::string ArcPath() {
@@ -220,7 +212,7 @@ std::string FogDrift() {
 std::vector<TDemoFile> DemoEffectFiles() {
   return {
       {"Ordinary/G2Particles.tpx", ParticleSheet()},
-      {"Ordinary/G2Particles.tsg", ParticleSegments()},
+      {"Ordinary/G2Particles.tsg", WriteGridSegmentsFile(SheetColumns, SheetRows, Cell)},
       {"Ordinary/G2DemoArc.pth", ArcPath()},
       {"Ordinary/G2ClickWave.emt", ClickWave()},
       {"Ordinary/G2DemoSparkle.emt", Sparkle()},

@@ -47,14 +47,6 @@ std::string TileSheet() {
   return writer.Bytes();
 }
 
-std::string TileSegments() {
-  std::vector<TSegmentRect> tiles;
-  for (int row = 0; row < TileRows; ++row)
-    for (int column = 0; column < TileColumns; ++column)
-      tiles.push_back({column * TileSize, row * TileSize, TileSize, TileSize});
-  return WriteSegmentsFile(tiles);
-}
-
 // A round glow whose radius and warmth grow over three frames, then one animation over all.
 std::string Lantern() {
   constexpr int size = 32;
@@ -95,7 +87,7 @@ std::string Mask() {
 std::vector<TDemoFile> DemoTextureFiles() {
   std::vector<TDemoFile> files = {
       {"Ordinary/G2DemoTiles.tpx", TileSheet()},
-      {"Ordinary/G2DemoTiles.tsg", TileSegments()},
+      {"Ordinary/G2DemoTiles.tsg", WriteGridSegmentsFile(TileColumns, TileRows, TileSize)},
       {"Ordinary/G2DemoLantern.tpx", Lantern()},
       {"Ordinary/G2DemoMask.tpx", Mask()},
   };

@@ -78,3 +78,11 @@ std::string WriteSegmentsFile(const std::vector<TSegmentRect>& segments,
   }
   return out;
 }
+
+std::string WriteGridSegmentsFile(int32_t columns, int32_t rows, int32_t cell) {
+  std::vector<TSegmentRect> cells;
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t column = 0; column < columns; ++column)
+      cells.push_back({column * cell, row * cell, cell, cell});
+  return WriteSegmentsFile(cells);
+}

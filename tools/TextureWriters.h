@@ -59,3 +59,5 @@ struct TSegmentRect {
 // "SEGMENT i x y w h" line each.
 std::string WriteSegmentsFile(const std::vector<TSegmentRect>& segments,
                               std::optional<int32_t> count = {});
+// A segment file of square cells of one size, row by row from the top left.
+std::string WriteGridSegmentsFile(int32_t columns, int32_t rows, int32_t cell);
