@@ -169,8 +169,10 @@ void TBallon::Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, i
     const float h = IsCorner(i) || i == North || i == South ? a : innerHeight;
     Border[i] = MakePiece(Canvas, Layer, texture, i, hx * Dx(i), hy * Dy(i), w, h);
   }
-  // Low end first: a range that is empty (a balloon too small for its tail) gives the low end.
-  auto clamp = [](float v, float low, float high) { return v < low ? low : (v > high ? high : v); };
+  // A range that is empty (a balloon too small for its tail) gives the low end.
+  auto clamp = [](float v, float low, float high) {
+    return v < low || high < low ? low : (v > high ? high : v);
+  };
   const bool horizontal = side == North || side == South;
   const float inner = horizontal ? innerWidth : innerHeight;
   const float along = clamp(horizontal ? tailPosition.X : tailPosition.Y, -inner / 2.0f + t / 2.0f,
