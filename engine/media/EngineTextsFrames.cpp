@@ -215,13 +215,10 @@ void TBallon::SetAlpha(float alpha) {
 
 void CreateSquare(TSquare*& square, TCanvas* canvas, int32_t layer, int32_t borderSize,
                   const std::string& textureName, bool withCentre) {
-  TContainer& list = GetSquares();
-  if (square != nullptr || list.Cache == nullptr) return;
-  auto* made = static_cast<TSquare*>(list.Cache->Get());
-  made->Canvas = canvas;
-  made->Layer = layer;
+  TSquare* made = TakeFree(square, GetSquares(), canvas, layer);
+  if (made == nullptr) return;
   made->BorderSize = borderSize;
-  list.Add(made, false);
+  GetSquares().Add(made, false);
   made->Build(textureName, withCentre);
   square = made;
 }
@@ -233,14 +230,11 @@ void ReleaseSquare(TSquare*& square) {
 void CreateBallon(TBallon*& ballon, TCanvas* canvas, int32_t layer, TPoint size,
                   int32_t borderSize, int32_t tailSize, TPoint tailPosition, int32_t tailSide,
                   const std::string& textureName, bool withCentre) {
-  TContainer& list = GetBallons();
-  if (ballon != nullptr || list.Cache == nullptr) return;
-  auto* made = static_cast<TBallon*>(list.Cache->Get());
-  made->Canvas = canvas;
-  made->Layer = layer;
+  TBallon* made = TakeFree(ballon, GetBallons(), canvas, layer);
+  if (made == nullptr) return;
   made->Width = size.X;
   made->Height = size.Y;
-  list.Add(made, false);
+  GetBallons().Add(made, false);
   made->Build(tailPosition, tailSide, borderSize, tailSize, textureName, withCentre);
   ballon = made;
 }
