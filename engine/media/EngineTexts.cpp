@@ -2,6 +2,8 @@
 // finds a range's texture the first time it is needed, the fonts' metrics, and the start and
 // stop of the texts component with its free lists.
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/EngineStorage.h"
@@ -116,6 +118,12 @@ void FinalizeTexts() {
   if (Initialized) SetTextInputGlyphCheck(nullptr);
   Initialized = false;
   FreeLists();
+  // The glyph textures go with the video, which stops next: no font keeps pointing at them,
+  // and a later look-up finds its range again.
+  for (TFontData& font : Fonts) {
+    std::fill(std::begin(font.Textures), std::end(font.Textures), nullptr);
+    std::fill(std::begin(font.Tried), std::end(font.Tried), false);
+  }
 }
 
 bool IsTextsInitialized() {

@@ -5,6 +5,7 @@
 // of sprites cut from one texture each (EngineTextsFrames.cpp). Texts, their characters, squares
 // and balloons come from free lists made at start-up.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -159,52 +160,60 @@ TContainer& GetTexts();
 // ---------------------------------------------------------------------------------------------
 // Squares and balloons (EngineTextsFrames.cpp)
 
-// Border piece i is drawn with segment i of the frame's texture; directions as in Directions.
-class TSquare : public TItem {
+// What squares and balloons share: a flat centre one layer below a border of pieces, border
+// piece i drawn with segment i of the frame's texture (directions as in Directions), and the
+// setters that move and paint every piece the frame has.
+class TFrame : public TItem {
  public:
-  TSprite* Centre = nullptr;  // one layer below the border
+  TSprite* Centre = nullptr;
   TSprite* Border[DirectionCount] = {};
   TCanvas* Canvas = nullptr;
   int32_t Layer = 0;
-  int32_t BorderSize = 0;
   float X = 0.0f, Y = 0.0f;
   float Width = 0.0f, Height = 0.0f;
   TColor Color = ColorWhite;
   float Alpha = 1.0f;
 
+  // White and opaque.
   void Added() override;
+  // Releases every piece and puts the frame back at (0, 0).
   void Removed() override;
 
-  void Build(const std::string& textureName, bool withCentre);
+  // The centre goes to the point, every other piece moves by the change.
   void SetPosition(TPoint position);
-  // Sizes below twice the border stretch pieces negatively; callers keep to at least that.
-  void SetSize(TPoint size);
   void SetColor(TColor color);
   void SetAlpha(float alpha);
+
+ protected:
+  // Every piece but the centre, as places to release; slots a frame does not use stay nullptr.
+  using TOutline = std::array<TSprite**, DirectionCount + 2>;
+  virtual TOutline Outline();
 };
 
-// A speech balloon: its border is broken on one edge by a tail (segment 8 + side / 2).
-class TBallon : public TItem {
+class TSquare : public TFrame {
  public:
-  TSprite* Centre = nullptr;
-  TSprite* Border[DirectionCount] = {};  // the tail side's piece is the edge's first part
+  int32_t BorderSize = 0;
+
+  // Also 3 by 3 border sizes.
+  void Added() override;
+
+  void Build(const std::string& textureName, bool withCentre);
+  // Sizes below twice the border stretch pieces negatively; callers keep to at least that.
+  void SetSize(TPoint size);
+};
+
+// A speech balloon: its border is broken on one edge by a tail (segment 8 + side / 2); the tail
+// side's Border piece is the edge's first part.
+class TBallon : public TFrame {
+ public:
   TSprite* Tail = nullptr;
   TSprite* SplitEdge = nullptr;  // the second part of the tail side's edge
-  TCanvas* Canvas = nullptr;
-  int32_t Layer = 0;
-  float X = 0.0f, Y = 0.0f;
-  float Width = 0.0f, Height = 0.0f;
-  TColor Color = ColorWhite;
-  float Alpha = 1.0f;
-
-  void Added() override;
-  void Removed() override;
 
   void Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, int32_t tailSize,
              const std::string& textureName, bool withCentre);
-  void SetPosition(TPoint position);
-  void SetColor(TColor color);
-  void SetAlpha(float alpha);
+
+ protected:
+  TOutline Outline() override;
 };
 
 // Create routines do nothing when the variable already holds a frame; release routines delete

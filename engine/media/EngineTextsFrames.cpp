@@ -1,9 +1,7 @@
 // Squares and balloons: frames of sprites cut from one texture, border piece i from segment i,
 // with a flat centre one layer below.
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "engine/media/EngineTextsInternal.h"
 
@@ -42,58 +40,68 @@ TSprite* MakeCentre(TCanvas* canvas, int32_t layer, float width, float height) {
   return sprite;
 }
 
-// The setters of both frames: the outline is every piece but the centre, which sits at the
-// frame's position itself.
-template <class Frame, class Outline>
-void MoveFrame(Frame& frame, TPoint position, const Outline& outline) {
-  if (position.X == frame.X && position.Y == frame.Y) return;
-  const float dx = position.X - frame.X, dy = position.Y - frame.Y;
-  frame.X = position.X;
-  frame.Y = position.Y;
-  for (TSprite* piece : outline) {
-    if (piece == nullptr) continue;
-    piece->X += dx;
-    piece->Y += dy;
-  }
-  if (frame.Centre != nullptr) {
-    frame.Centre->X = frame.X;
-    frame.Centre->Y = frame.Y;
-  }
-}
-
 // Colour or opacity: stored in the frame and given to every piece it has.
-template <class Frame, class Outline, class Value>
-void SetOnPieces(Frame& frame, Value Frame::*field, Value TSprite::*pieceField, Value value,
-                 const Outline& outline) {
+template <class Value>
+void SetOnPieces(TFrame& frame, Value TFrame::*field, Value TSprite::*pieceField, Value value,
+                 const std::array<TSprite**, DirectionCount + 2>& outline) {
   if (value == frame.*field) return;
   frame.*field = value;
   if (frame.Centre != nullptr) frame.Centre->*pieceField = value;
-  for (TSprite* piece : outline)
-    if (piece != nullptr) piece->*pieceField = value;
-}
-
-std::array<TSprite*, DirectionCount + 2> OutlineOf(const TBallon& ballon) {
-  std::array<TSprite*, DirectionCount + 2> outline{};
-  std::copy(std::begin(ballon.Border), std::end(ballon.Border), outline.begin());
-  outline[DirectionCount] = ballon.Tail;
-  outline[DirectionCount + 1] = ballon.SplitEdge;
-  return outline;
+  for (TSprite** piece : outline)
+    if (piece != nullptr && *piece != nullptr) (*piece)->*pieceField = value;
 }
 
 }  // namespace
 
-// TSquare
+// TFrame
 
-void TSquare::Added() {
-  Width = Height = 3.0f * static_cast<float>(BorderSize);
+void TFrame::Added() {
   Color = ColorWhite;
   Alpha = 1.0f;
 }
 
-void TSquare::Removed() {
+void TFrame::Removed() {
   ReleaseSprite(Centre);
-  for (TSprite*& piece : Border) ReleaseSprite(piece);
+  for (TSprite** piece : Outline())
+    if (piece != nullptr) ReleaseSprite(*piece);
   X = Y = 0.0f;
+}
+
+TFrame::TOutline TFrame::Outline() {
+  TOutline outline{};
+  for (int32_t i = 0; i < DirectionCount; ++i) outline[i] = &Border[i];
+  return outline;
+}
+
+void TFrame::SetPosition(TPoint position) {
+  if (position.X == X && position.Y == Y) return;
+  const float dx = position.X - X, dy = position.Y - Y;
+  X = position.X;
+  Y = position.Y;
+  for (TSprite** piece : Outline()) {
+    if (piece == nullptr || *piece == nullptr) continue;
+    (*piece)->X += dx;
+    (*piece)->Y += dy;
+  }
+  if (Centre != nullptr) {
+    Centre->X = X;
+    Centre->Y = Y;
+  }
+}
+
+void TFrame::SetColor(TColor color) {
+  SetOnPieces(*this, &TFrame::Color, &TSprite::Color, color, Outline());
+}
+
+void TFrame::SetAlpha(float alpha) {
+  SetOnPieces(*this, &TFrame::Alpha, &TSprite::Alpha, alpha, Outline());
+}
+
+// TSquare
+
+void TSquare::Added() {
+  TFrame::Added();
+  Width = Height = 3.0f * static_cast<float>(BorderSize);
 }
 
 void TSquare::Build(const std::string& textureName, bool withCentre) {
@@ -102,10 +110,6 @@ void TSquare::Build(const std::string& textureName, bool withCentre) {
   TTexture* texture = GetTexture(textureName);
   for (int32_t i = 0; i < DirectionCount; ++i)
     Border[i] = MakePiece(Canvas, Layer, texture, i, X + b * Dx(i), Y + b * Dy(i), b, b);
-}
-
-void TSquare::SetPosition(TPoint position) {
-  MoveFrame(*this, position, Border);
 }
 
 void TSquare::SetSize(TPoint size) {
@@ -131,27 +135,13 @@ void TSquare::SetSize(TPoint size) {
   }
 }
 
-void TSquare::SetColor(TColor color) {
-  SetOnPieces(*this, &TSquare::Color, &TSprite::Color, color, Border);
-}
-
-void TSquare::SetAlpha(float alpha) {
-  SetOnPieces(*this, &TSquare::Alpha, &TSprite::Alpha, alpha, Border);
-}
-
 // TBallon
 
-void TBallon::Added() {
-  Color = ColorWhite;
-  Alpha = 1.0f;
-}
-
-void TBallon::Removed() {
-  ReleaseSprite(Centre);
-  for (TSprite*& piece : Border) ReleaseSprite(piece);
-  ReleaseSprite(Tail);
-  ReleaseSprite(SplitEdge);
-  X = Y = 0.0f;
+TFrame::TOutline TBallon::Outline() {
+  TOutline outline = TFrame::Outline();
+  outline[DirectionCount] = &Tail;
+  outline[DirectionCount + 1] = &SplitEdge;
+  return outline;
 }
 
 void TBallon::Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, int32_t tailSize,
@@ -169,8 +159,10 @@ void TBallon::Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, i
     const float h = IsCorner(i) || i == North || i == South ? a : innerHeight;
     Border[i] = MakePiece(Canvas, Layer, texture, i, hx * Dx(i), hy * Dy(i), w, h);
   }
-  // Low end first: a range that is empty (a balloon too small for its tail) gives the low end.
-  auto clamp = [](float v, float low, float high) { return v < low ? low : (v > high ? high : v); };
+  // A range that is empty (a balloon too small for its tail) gives the low end.
+  auto clamp = [](float v, float low, float high) {
+    return v < low || high < low ? low : (v > high ? high : v);
+  };
   const bool horizontal = side == North || side == South;
   const float inner = horizontal ? innerWidth : innerHeight;
   const float along = clamp(horizontal ? tailPosition.X : tailPosition.Y, -inner / 2.0f + t / 2.0f,
@@ -197,29 +189,14 @@ void TBallon::Build(TPoint tailPosition, int32_t tailSide, int32_t borderSize, i
   SplitEdge = part(second, half - a / 2.0f - second / 2.0f);
 }
 
-void TBallon::SetPosition(TPoint position) {
-  MoveFrame(*this, position, OutlineOf(*this));
-}
-
-void TBallon::SetColor(TColor color) {
-  SetOnPieces(*this, &TBallon::Color, &TSprite::Color, color, OutlineOf(*this));
-}
-
-void TBallon::SetAlpha(float alpha) {
-  SetOnPieces(*this, &TBallon::Alpha, &TSprite::Alpha, alpha, OutlineOf(*this));
-}
-
 // Create and release
 
 void CreateSquare(TSquare*& square, TCanvas* canvas, int32_t layer, int32_t borderSize,
                   const std::string& textureName, bool withCentre) {
-  TContainer& list = GetSquares();
-  if (square != nullptr || list.Cache == nullptr) return;
-  auto* made = static_cast<TSquare*>(list.Cache->Get());
-  made->Canvas = canvas;
-  made->Layer = layer;
+  TSquare* made = TakeFree(square, GetSquares(), canvas, layer);
+  if (made == nullptr) return;
   made->BorderSize = borderSize;
-  list.Add(made, false);
+  GetSquares().Add(made, false);
   made->Build(textureName, withCentre);
   square = made;
 }
@@ -231,14 +208,11 @@ void ReleaseSquare(TSquare*& square) {
 void CreateBallon(TBallon*& ballon, TCanvas* canvas, int32_t layer, TPoint size,
                   int32_t borderSize, int32_t tailSize, TPoint tailPosition, int32_t tailSide,
                   const std::string& textureName, bool withCentre) {
-  TContainer& list = GetBallons();
-  if (ballon != nullptr || list.Cache == nullptr) return;
-  auto* made = static_cast<TBallon*>(list.Cache->Get());
-  made->Canvas = canvas;
-  made->Layer = layer;
+  TBallon* made = TakeFree(ballon, GetBallons(), canvas, layer);
+  if (made == nullptr) return;
   made->Width = size.X;
   made->Height = size.Y;
-  list.Add(made, false);
+  GetBallons().Add(made, false);
   made->Build(tailPosition, tailSide, borderSize, tailSize, textureName, withCentre);
   ballon = made;
 }

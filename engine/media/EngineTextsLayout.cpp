@@ -427,17 +427,14 @@ void TText::Layout() {
 
 void CreateText(TText*& text, TCanvas* canvas, int32_t layer, TPoint maxSize, TFont font,
                 uint8_t flags, const TLineSpacings& lineSpacings) {
-  TContainer& list = GetTexts();
-  if (text != nullptr || list.Cache == nullptr) return;
-  auto* made = static_cast<TText*>(list.Cache->Get());
-  made->Canvas = canvas;
-  made->Layer = layer;
+  TText* made = TakeFree(text, GetTexts(), canvas, layer);
+  if (made == nullptr) return;
   made->MaxWidth = maxSize.X;
   made->MaxHeight = maxSize.Y;
   made->Font = font < FontCount ? font : font25Engine;
   made->Flags = flags;
   made->LineSpacings = lineSpacings;
-  list.Add(made, false);
+  GetTexts().Add(made, false);
   text = made;
 }
 

@@ -173,6 +173,21 @@ TEST_F(TextsFonts, ComponentMakesItsFreeListsAndChecksTypedGlyphs) {
   FinalizeTexts();  // a second stop does nothing
 }
 
+// The glyph textures go when the video stops after the texts: a look-up after a new start of
+// the video finds the range again instead of a freed texture.
+TEST_F(TextsFonts, NoFontKeepsGlyphTexturesPastTheStop) {
+  WriteLatinFont();
+  StartTexts();
+  EXPECT_TRUE(FontHasGlyph('A', font25Engine));
+  FinalizeTexts();
+  FinalizeVideo();
+  InitializeVideo();
+  TTexture* texture = nullptr;
+  EXPECT_EQ(GetGlyph(GetFontData(font25Engine), 'A', texture), 'A' - 0x20);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetSegmentSize('A' - 0x20).X, 16.0f);
+}
+
 TEST_F(TextsFonts, StartsRightAfterVideo) {
   std::vector<std::string> names;
   for (const TComponentRoutines& component : StandardComponents()) names.push_back(component.Name);

@@ -135,6 +135,17 @@ TEST_F(TextsFrames, BalloonTailSplitsItsEdge) {
     ReleaseBallon(ballon);
     EXPECT_EQ(Sprites(), before);
   }
+  // An edge too short for the tail (inner width 18, the range from 3 down to -3) puts it at the
+  // low end wherever it points.
+  for (float x : {-100.0f, 0.0f, 100.0f}) {
+    SCOPED_TRACE(x);
+    TBallon* ballon = nullptr;
+    CreateBallon(ballon, GetScreenCanvas(), 50, {30, 60}, 6, 24, {x, 0}, 4, "G2Ballon06Filled",
+                 true);
+    ASSERT_NE(ballon, nullptr);
+    EXPECT_EQ(ballon->Tail->X, 3.0f);
+    ReleaseBallon(ballon);
+  }
 }
 
 TEST_F(TextsFrames, BalloonWithoutCentreMovesAndPaintsWhatItHas) {
