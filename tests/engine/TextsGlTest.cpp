@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/platform/EngineWindow.h"
 #include "host/HostGpu.h"
+#include "host/HostSystem.h"
 #include "tests/support/StorageFixture.h"
 
 using namespace testing_support;
@@ -95,6 +99,89 @@ TEST_F(GlTexts, DemoFontInkLandsInsideTheGlyphSprites) {
     EXPECT_EQ(stray, 0);
     ReleaseText(text);
   }
+  ReleaseCanvas(canvas);
+}
+
+// The alpha of every pixel of the first picture of a demo ".tpx" file (A8R8G8B8 rows).
+struct TCells {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Alpha;
+};
+TCells ReadCells(const std::string& textureName) {
+  std::string bytes;
+  EXPECT_TRUE(host::ReadWholeFile(std::string(QM_DEMO_FOLDER) + "Ordinary/" + textureName + ".tpx",
+                                  bytes));
+  TCells cells;
+  int32_t header[8] = {};  // Length, Kind, reserved, Width, Height, Format, BytesPerPixel, RowBytes
+  if (bytes.size() < sizeof header) return cells;
+  std::memcpy(header, bytes.data(), sizeof header);
+  EXPECT_EQ(header[1], 1);
+  EXPECT_EQ(header[6], 4);
+  cells.Width = header[3];
+  cells.Height = header[4];
+  const int32_t rowBytes = header[7];
+  if (bytes.size() < sizeof header + static_cast<size_t>(rowBytes) * cells.Height) return cells;
+  for (int32_t y = 0; y < cells.Height; ++y)
+    for (int32_t x = 0; x < cells.Width; ++x)
+      cells.Alpha.push_back(static_cast<uint8_t>(bytes[sizeof header + y * rowBytes + x * 4 + 3]));
+  return cells;
+}
+
+// Like a screenshot: the drawn text is its glyph cells copied from the font's texture to the
+// places the layout gave them, pixel for pixel, and nothing else.
+TEST_F(GlTexts, DrawnTextIsTheGlyphCellsAtTheirPlaces) {
+  TCanvas* canvas = nullptr;
+  CreateCanvas(canvas, 1, {CanvasWidth, CanvasHeight});
+  canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
+  TText* text = nullptr;
+  // Left and top aligned, so every glyph stands on whole pixels and is copied unfiltered.
+  CreateText(text, canvas, 0, {CanvasWidth, CanvasHeight}, font30Game,
+             TextAlignLeft | TextAlignTop);
+  text->SetText("Roads to Quillmoor");
+  ASSERT_TRUE(RenderFrame());
+  std::vector<uint32_t> pixels(static_cast<size_t>(CanvasWidth) * CanvasHeight);
+  ASSERT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, CanvasWidth,
+                                           CanvasHeight, host::gpuA8R8G8B8, pixels.data()));
+
+  // Compose the cells over a clear picture in drawing order, as premultiplied alpha blends.
+  std::vector<float> expected(pixels.size(), 0.0f);
+  TCells cells;
+  int32_t glyphs = 0;
+  for (TItem* it = text->Characters->GetFirst(); it != nullptr; it = it->GetNext()) {
+    const TSprite* s = static_cast<TCharacter*>(it)->Sprite;
+    ASSERT_NE(s, nullptr);
+    const TTexture* texture = s->GetTexture(0);
+    if (cells.Alpha.empty()) cells = ReadCells(texture->Name);
+    ASSERT_EQ(cells.Width, texture->Width);
+    const TSegment& segment = *texture->GetSegment(s->GetSegment(0));
+    const int32_t u = static_cast<int32_t>(segment.OffsetU * texture->Width + 0.5f);
+    const int32_t v = static_cast<int32_t>(segment.OffsetV * texture->Height + 0.5f);
+    const float left = s->X - s->Width / 2 + CanvasWidth / 2.0f;
+    const float top = s->Y - s->Height / 2 + CanvasHeight / 2.0f;
+    ASSERT_EQ(left, static_cast<float>(static_cast<int32_t>(left))) << "glyph " << glyphs;
+    ASSERT_EQ(top, static_cast<float>(static_cast<int32_t>(top)));
+    ASSERT_EQ(s->Width, segment.Width);
+    for (int32_t y = 0; y < static_cast<int32_t>(segment.Height); ++y)
+      for (int32_t x = 0; x < static_cast<int32_t>(segment.Width); ++x) {
+        const int32_t px = static_cast<int32_t>(left) + x, py = static_cast<int32_t>(top) + y;
+        if (px < 0 || py < 0 || px >= CanvasWidth || py >= CanvasHeight) continue;
+        const float a = cells.Alpha[(v + y) * cells.Width + u + x] / 255.0f;
+        float& d = expected[py * CanvasWidth + px];
+        d = a + d * (1.0f - a);
+      }
+    ++glyphs;
+  }
+  EXPECT_EQ(glyphs, 16);
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < CanvasHeight; ++y)
+    for (int32_t x = 0; x < CanvasWidth; ++x) {
+      const int32_t want = static_cast<int32_t>(expected[y * CanvasWidth + x] * 255.0f + 0.5f);
+      const int32_t got = static_cast<int32_t>(pixels[y * CanvasWidth + x] >> 24);
+      if (std::abs(want - got) > 2 && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << got << " instead of " << want;
+    }
+  EXPECT_EQ(wrong, 0);
+  ReleaseText(text);
   ReleaseCanvas(canvas);
 }
 
