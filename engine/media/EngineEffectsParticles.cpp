@@ -426,7 +426,8 @@ void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEf
 
 void ReleasePerformer(TPerformer*& handle) {
   if (handle == nullptr) return;
-  if (handle->Container != nullptr) handle->Container->Remove(handle, true);
+  // Once the effects have stopped the performer went with its list: only the handle is left.
+  if (PerformerList && handle->Container != nullptr) handle->Container->Remove(handle, true);
   handle = nullptr;
 }
 

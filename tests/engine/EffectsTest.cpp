@@ -225,6 +225,17 @@ TEST_F(Effects, HeldPerformerWaitsForItsOwnerAndStaysAfterItsEmission) {
   EXPECT_EQ(PerformerCount(), 0);
 }
 
+TEST_F(Effects, HandleReleasedAfterTheEffectsStoppedIsOnlyCleared) {
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  held->SetEmitting(true);
+  Frame(0.0);
+  FinalizeEffects();  // the performer goes with the effects
+  ReleasePerformer(held);
+  EXPECT_EQ(held, nullptr);
+  InitializeEffects();
+}
+
 TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
   TPerformer* held = nullptr;
   CreatePerformerFor(held, GetScreenCanvas(), 40, Effect({nullptr, [](TEmitor& e) {
