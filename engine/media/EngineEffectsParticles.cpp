@@ -65,6 +65,9 @@ void AdvancePath(TCluster& cluster, const TEmitor& emitter) {
   const TPath& path = *emitter.Path;
   const float step = emitter.PathSpeed * cluster.Interval / (emitter.PathScale * path.Length);
   float progress = cluster.PathProgress + (cluster.Forward ? step : -step);
+  // A step that is no finite number (a path scale of 0) leaves the progress, its direction and
+  // the mark where they were.
+  if (!std::isfinite(progress)) return;
   switch (emitter.PathMode) {
     case pathWrap:
     case pathWrapReverse:
@@ -85,8 +88,7 @@ void AdvancePath(TCluster& cluster, const TEmitor& emitter) {
       progress = std::clamp(progress, 0.0f, 1.0f);
       break;
   }
-  // A step that is no number (a path scale of 0) leaves the progress where it was.
-  if (!std::isnan(progress)) cluster.PathProgress = progress;
+  cluster.PathProgress = progress;
   cluster.MarkIndex = MarkIndexOf(cluster.PathProgress, path.Length);
 }
 

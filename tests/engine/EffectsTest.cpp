@@ -122,15 +122,19 @@ TEST_F(Effects, BurstsComeAtTheirIntervalsAgedToThePresent) {
 TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
   struct Case {
     TPathMode Mode;
+    float PathScale;
     float Progress[7];  // at the start, then after each of six bursts
   };
   const Case cases[] = {
-      {pathClamp, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f}},
-      {pathClampReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f}},
-      {pathWrap, {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}},
-      {pathWrapReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.75f, 0.5f}},
-      {pathBounce, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
-      {pathBounceReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f}},
+      {pathClamp, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f}},
+      {pathClampReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f}},
+      {pathWrap, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}},
+      {pathWrapReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.75f, 0.5f}},
+      {pathBounce, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
+      {pathBounceReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f}},
+      // A path scale of 0 makes the step endless: the progress stays where it is.
+      {pathClamp, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {pathClampReverse, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
   };
   TPath* straight = StraightPath();
   for (const Case& c : cases) {
@@ -138,6 +142,7 @@ TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
     // 100 units a second over 200 units: a quarter of the path every 0.5 s burst.
     Play(Effect([&](TEmitor& e) {
       e.Path = straight;
+      e.PathScale = c.PathScale;
       e.PathSpeed = 100.0f;
       e.PathMode = c.Mode;
       e.DelayMin = e.DelayMax = 1.0f;
