@@ -43,12 +43,16 @@ float FractionalPart(float value) {
   return value - std::trunc(value);
 }
 
-// A fresh interval: intervals below the shortest one are raised to it, so an emitter with
-// intervals of 0 or less still makes a finite number of bursts.
+// An interval below the shortest one, or no number, is raised to the shortest one, so an emitter
+// with intervals of 0 or less still makes a finite number of bursts, and one whose intervals are
+// no number still bursts and ends.
+float FlooredInterval(float interval) {
+  return interval >= MinBurstInterval ? interval : MinBurstInterval;
+}
+
 float DrawInterval(const TEmitor& emitter) {
-  const float interval =
-      emitter.IntervalMin + (emitter.IntervalMax - emitter.IntervalMin) * RandomFloat();
-  return interval < MinBurstInterval ? MinBurstInterval : interval;
+  return FlooredInterval(emitter.IntervalMin +
+                         (emitter.IntervalMax - emitter.IntervalMin) * RandomFloat());
 }
 
 int32_t MarkIndexOf(float progress, float length) {
@@ -227,7 +231,9 @@ void TCluster::Added() {
   Waiting = StartDelay > 0.0f;
   Interval = DrawInterval(e);
   Accumulated = Interval;
-  EmitTimeLeft = e.DurationMode != durationEndless ? e.GetDuration() : 0.0f;
+  // An emission time that is no number counts as none: the cluster ends after its first burst.
+  const float duration = e.DurationMode != durationEndless ? e.GetDuration() : 0.0f;
+  EmitTimeLeft = std::isnan(duration) ? 0.0f : duration;
   Emitting = true;
   BurstIndex = 0;
   if (HasValidPath(e)) {
@@ -239,7 +245,8 @@ void TCluster::Added() {
     PathProgress = 0.0f;
     MarkIndex = -1;
   }
-  if (e.Prewarm != 0.0f) {
+  // A prewarm that is no number is none: it would stop the cluster's clock for good.
+  if (e.Prewarm != 0.0f && !std::isnan(e.Prewarm)) {
     TContextScope scope({Context.Performer, this, &e, nullptr});
     Update(e.Prewarm);
   }
@@ -268,7 +275,7 @@ void TCluster::Update(float seconds) {
   Accumulated += seconds;
   // A frame (or prewarm) longer than the bursts an update may make keeps only its latest part:
   // the particles of earlier bursts would have ended their lives by now anyway.
-  const float span = std::max(std::max(e.IntervalMin, e.IntervalMax), MinBurstInterval) *
+  const float span = std::max(FlooredInterval(e.IntervalMin), FlooredInterval(e.IntervalMax)) *
                      static_cast<float>(MaxBurstsPerUpdate);
   const bool endless = e.DurationMode == durationEndless;
   if (Accumulated > span) {

@@ -300,6 +300,12 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
     bool Alive;            // the performer is still there
   };
   const int32_t latestBursts = 21;  // of 0.5 s, within a life of 10 s
+  const float noNumber = std::numeric_limits<float>::quiet_NaN();
+  // A timed emission of 2 s whose particles live 0.25 s: gone after the frames.
+  const auto timed = [](TEmitor& e) {
+    e.DurationMode = durationTime;
+    e.Life = 0.25f;
+  };
   const Case cases[] = {
       {"interval 0", [](TEmitor& e) { e.IntervalMin = e.IntervalMax = 0.0f; }, {0.0, 0.1},
        MaxBurstsPerUpdate + 1, true},
@@ -326,6 +332,24 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
          e.DurationMode = durationTime;
        },
        {0.0, 1.0, 1.0}, 0, false},
+      {"interval no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.IntervalMin = e.IntervalMax = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
+      {"duration no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.Duration = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
+      {"prewarm no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.Prewarm = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
   };
   for (const Case& c : cases) {
     StopEffects(this, true);
