@@ -160,8 +160,12 @@ void TParticle::Added() {
   Rate = 0.0f;
   Phase = 0.0f;
   Sprite = nullptr;
+  // The layer stops at the largest one rather than wrapping round to the bottom.
+  const int64_t layer =
+      static_cast<int64_t>(Context.Performer->Layer) + Context.Emitter->EmitterIndex;
   CreateSprite(Sprite, Context.Performer->Canvas,
-               Context.Performer->Layer + Context.Emitter->EmitterIndex);
+               static_cast<int32_t>(std::clamp<int64_t>(layer, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max())));
 }
 
 void TParticle::Removed() {

@@ -263,6 +263,13 @@ TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
   EXPECT_FLOAT_EQ(follows->Alpha, 0.5f);
   EXPECT_EQ(follows->Width, 8.0f);
   ReleasePerformer(held);
+  // On the largest layer the second emitter's particles stay there.
+  CreatePerformerFor(held, GetScreenCanvas(), std::numeric_limits<int32_t>::max(),
+                     Effect({nullptr, nullptr}));
+  held->SetEmitting(true);
+  Frame(0.0);
+  EXPECT_EQ(Particle(1, 2)->Sprite->Layer, std::numeric_limits<int32_t>::max());
+  ReleasePerformer(held);
 }
 
 TEST_F(Effects, RecycledParticleKeepsNothingOfItsLastUse) {
