@@ -60,6 +60,12 @@ int32_t MarkIndexOf(float progress, float length) {
   return static_cast<int32_t>(std::clamp<int64_t>(index, -1, std::numeric_limits<int32_t>::max()));
 }
 
+// Where the effect's space starts for the performer now: its position plus the effect's origin.
+TPoint EffectBase(const TPerformer& performer) {
+  const TPoint origin = performer.Effect->Origin;
+  return {performer.Position.X + origin.X, performer.Position.Y + origin.Y};
+}
+
 bool HasValidPath(const TEmitor& emitter) {
   return emitter.Path != nullptr && emitter.Path->Valid;
 }
@@ -113,11 +119,7 @@ void MakeParticle(TCluster& cluster, const TEmitor& emitter, float age) {
       sprite->SetSegment(stage, segments[stage]);
     }
   }
-  if (emitter.WorldSpace) {
-    const TPoint origin = Context.Performer->Effect->Origin;
-    particle->Base = {Context.Performer->Position.X + origin.X,
-                      Context.Performer->Position.Y + origin.Y};
-  }
+  if (emitter.WorldSpace) particle->Base = EffectBase(*Context.Performer);
   TContextScope scope({Context.Performer, &cluster, &emitter, particle});
   ChooseParticleValues(Context);
   if (particle->Life > 0.0f) {
@@ -180,11 +182,7 @@ bool TParticle::Update(float seconds) {
   if (Sprite == nullptr) return true;
   const TEmitor& e = *Context.Emitter;
   const TPerformer& performer = *Context.Performer;
-  TPoint base = Base;
-  if (!e.WorldSpace) {
-    const TPoint origin = performer.Effect->Origin;
-    base = {performer.Position.X + origin.X, performer.Position.Y + origin.Y};
-  }
+  const TPoint base = e.WorldSpace ? Base : EffectBase(performer);
   TPoint offset = Start;
   if (e.MotionCurveMode == 1) {
     const float travelled = EvaluateCurve(e.MotionCurve, Phase) * Travel;
