@@ -383,6 +383,8 @@ void StopEffects(TEffectKey key, bool remove);
 // Held performers: made, not emitting, when the handle is empty; an existing one is left alone.
 void CreatePerformer(TPerformer*& handle, TCanvas* canvas, int32_t layer, const std::string& name);
 void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEffect* effect);
+// Removes the handle's performer and clears the handle; after FinalizeEffects, when the performer
+// has gone with the performer list, it only clears the handle.
 void ReleasePerformer(TPerformer*& handle);
 // The performer list, in update order.
 TContainer* GetPerformers();

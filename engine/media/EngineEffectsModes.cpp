@@ -156,29 +156,28 @@ void StartMidpoint(const TEffectContext& c) {
   const TPoint t = c.Emitter->TargetPoint;
   c.Particle->Start = {a.X + (t.X - a.X) * 0.5f, a.Y + (t.Y - a.Y) * 0.5f};
 }
-void StartPathPoint(const TEffectContext& c) {
+// The point the query gives of the emitter's path, times the path scale; (0, 0) without a path.
+template <class Query>
+TPoint PathStart(const TEffectContext& c, Query query) {
   TPoint point = ZeroPoint;
-  if (c.Emitter->Path != nullptr) {
-    c.Emitter->Path->GetRandomPoint(point);
-    point = Scaled(point, c.Emitter->PathScale);
-  }
-  c.Particle->Start = point;
+  if (c.Emitter->Path == nullptr) return point;
+  query(*c.Emitter->Path, point);
+  return Scaled(point, c.Emitter->PathScale);
+}
+void StartPathPoint(const TEffectContext& c) {
+  c.Particle->Start = PathStart(c, [](const TPath& path, TPoint& point) {
+    path.GetRandomPoint(point);
+  });
 }
 void StartMarkPoint(const TEffectContext& c) {
-  TPoint point = ZeroPoint;
-  if (c.Emitter->Path != nullptr) {
-    c.Emitter->Path->GetRandomMarkPoint(c.Cluster->MarkIndex, point);
-    point = Scaled(point, c.Emitter->PathScale);
-  }
-  c.Particle->Start = point;
+  c.Particle->Start = PathStart(c, [&c](const TPath& path, TPoint& point) {
+    path.GetRandomMarkPoint(c.Cluster->MarkIndex, point);
+  });
 }
 void StartMarkPointInOrder(const TEffectContext& c) {
-  TPoint point = ZeroPoint;
-  if (c.Emitter->Path != nullptr) {
-    c.Emitter->Path->GetMarkPoint(c.Cluster->MarkIndex, c.Cluster->BurstIndex, point);
-    point = Scaled(point, c.Emitter->PathScale);
-  }
-  c.Particle->Start = point;
+  c.Particle->Start = PathStart(c, [&c](const TPath& path, TPoint& point) {
+    path.GetMarkPoint(c.Cluster->MarkIndex, c.Cluster->BurstIndex, point);
+  });
 }
 void StartMarkPointScattered(const TEffectContext& c) {
   StartMarkPoint(c);

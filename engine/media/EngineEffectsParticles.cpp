@@ -43,17 +43,27 @@ float FractionalPart(float value) {
   return value - std::trunc(value);
 }
 
-// A fresh interval: intervals below the shortest one are raised to it, so an emitter with
-// intervals of 0 or less still makes a finite number of bursts.
+// An interval below the shortest one, or no number, is raised to the shortest one, so an emitter
+// with intervals of 0 or less still makes a finite number of bursts, and one whose intervals are
+// no number still bursts and ends.
+float FlooredInterval(float interval) {
+  return interval >= MinBurstInterval ? interval : MinBurstInterval;
+}
+
 float DrawInterval(const TEmitor& emitter) {
-  const float interval =
-      emitter.IntervalMin + (emitter.IntervalMax - emitter.IntervalMin) * RandomFloat();
-  return interval < MinBurstInterval ? MinBurstInterval : interval;
+  return FlooredInterval(emitter.IntervalMin +
+                         (emitter.IntervalMax - emitter.IntervalMin) * RandomFloat());
 }
 
 int32_t MarkIndexOf(float progress, float length) {
   const int64_t index = RoundHalfEven(static_cast<double>(progress) * length);
   return static_cast<int32_t>(std::clamp<int64_t>(index, -1, std::numeric_limits<int32_t>::max()));
+}
+
+// Where the effect's space starts for the performer now: its position plus the effect's origin.
+TPoint EffectBase(const TPerformer& performer) {
+  const TPoint origin = performer.Effect->Origin;
+  return {performer.Position.X + origin.X, performer.Position.Y + origin.Y};
 }
 
 bool HasValidPath(const TEmitor& emitter) {
@@ -65,6 +75,9 @@ void AdvancePath(TCluster& cluster, const TEmitor& emitter) {
   const TPath& path = *emitter.Path;
   const float step = emitter.PathSpeed * cluster.Interval / (emitter.PathScale * path.Length);
   float progress = cluster.PathProgress + (cluster.Forward ? step : -step);
+  // A step that is no finite number (a path scale of 0) leaves the progress, its direction and
+  // the mark where they were.
+  if (!std::isfinite(progress)) return;
   switch (emitter.PathMode) {
     case pathWrap:
     case pathWrapReverse:
@@ -85,8 +98,7 @@ void AdvancePath(TCluster& cluster, const TEmitor& emitter) {
       progress = std::clamp(progress, 0.0f, 1.0f);
       break;
   }
-  // A step that is no number (a path scale of 0) leaves the progress where it was.
-  if (!std::isnan(progress)) cluster.PathProgress = progress;
+  cluster.PathProgress = progress;
   cluster.MarkIndex = MarkIndexOf(cluster.PathProgress, path.Length);
 }
 
@@ -107,11 +119,7 @@ void MakeParticle(TCluster& cluster, const TEmitor& emitter, float age) {
       sprite->SetSegment(stage, segments[stage]);
     }
   }
-  if (emitter.WorldSpace) {
-    const TPoint origin = Context.Performer->Effect->Origin;
-    particle->Base = {Context.Performer->Position.X + origin.X,
-                      Context.Performer->Position.Y + origin.Y};
-  }
+  if (emitter.WorldSpace) particle->Base = EffectBase(*Context.Performer);
   TContextScope scope({Context.Performer, &cluster, &emitter, particle});
   ChooseParticleValues(Context);
   if (particle->Life > 0.0f) {
@@ -154,8 +162,12 @@ void TParticle::Added() {
   Rate = 0.0f;
   Phase = 0.0f;
   Sprite = nullptr;
+  // The layer stops at the largest one rather than wrapping round to the bottom.
+  const int64_t layer =
+      static_cast<int64_t>(Context.Performer->Layer) + Context.Emitter->EmitterIndex;
   CreateSprite(Sprite, Context.Performer->Canvas,
-               Context.Performer->Layer + Context.Emitter->EmitterIndex);
+               static_cast<int32_t>(std::clamp<int64_t>(layer, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max())));
 }
 
 void TParticle::Removed() {
@@ -170,11 +182,7 @@ bool TParticle::Update(float seconds) {
   if (Sprite == nullptr) return true;
   const TEmitor& e = *Context.Emitter;
   const TPerformer& performer = *Context.Performer;
-  TPoint base = Base;
-  if (!e.WorldSpace) {
-    const TPoint origin = performer.Effect->Origin;
-    base = {performer.Position.X + origin.X, performer.Position.Y + origin.Y};
-  }
+  const TPoint base = e.WorldSpace ? Base : EffectBase(performer);
   TPoint offset = Start;
   if (e.MotionCurveMode == 1) {
     const float travelled = EvaluateCurve(e.MotionCurve, Phase) * Travel;
@@ -225,7 +233,9 @@ void TCluster::Added() {
   Waiting = StartDelay > 0.0f;
   Interval = DrawInterval(e);
   Accumulated = Interval;
-  EmitTimeLeft = e.DurationMode != durationEndless ? e.GetDuration() : 0.0f;
+  // An emission time that is no number counts as none: the cluster ends after its first burst.
+  const float duration = e.DurationMode != durationEndless ? e.GetDuration() : 0.0f;
+  EmitTimeLeft = std::isnan(duration) ? 0.0f : duration;
   Emitting = true;
   BurstIndex = 0;
   if (HasValidPath(e)) {
@@ -237,7 +247,8 @@ void TCluster::Added() {
     PathProgress = 0.0f;
     MarkIndex = -1;
   }
-  if (e.Prewarm != 0.0f) {
+  // A prewarm that is no number is none: it would stop the cluster's clock for good.
+  if (e.Prewarm != 0.0f && !std::isnan(e.Prewarm)) {
     TContextScope scope({Context.Performer, this, &e, nullptr});
     Update(e.Prewarm);
   }
@@ -266,7 +277,7 @@ void TCluster::Update(float seconds) {
   Accumulated += seconds;
   // A frame (or prewarm) longer than the bursts an update may make keeps only its latest part:
   // the particles of earlier bursts would have ended their lives by now anyway.
-  const float span = std::max(std::max(e.IntervalMin, e.IntervalMax), MinBurstInterval) *
+  const float span = std::max(FlooredInterval(e.IntervalMin), FlooredInterval(e.IntervalMax)) *
                      static_cast<float>(MaxBurstsPerUpdate);
   const bool endless = e.DurationMode == durationEndless;
   if (Accumulated > span) {
@@ -426,7 +437,8 @@ void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEf
 
 void ReleasePerformer(TPerformer*& handle) {
   if (handle == nullptr) return;
-  if (handle->Container != nullptr) handle->Container->Remove(handle, true);
+  // Once the effects have stopped the performer went with its list: only the handle is left.
+  if (PerformerList && handle->Container != nullptr) handle->Container->Remove(handle, true);
   handle = nullptr;
 }
 

@@ -122,15 +122,19 @@ TEST_F(Effects, BurstsComeAtTheirIntervalsAgedToThePresent) {
 TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
   struct Case {
     TPathMode Mode;
+    float PathScale;
     float Progress[7];  // at the start, then after each of six bursts
   };
   const Case cases[] = {
-      {pathClamp, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f}},
-      {pathClampReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f}},
-      {pathWrap, {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}},
-      {pathWrapReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.75f, 0.5f}},
-      {pathBounce, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
-      {pathBounceReverse, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f}},
+      {pathClamp, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f}},
+      {pathClampReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f}},
+      {pathWrap, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f}},
+      {pathWrapReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.75f, 0.5f}},
+      {pathBounce, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
+      {pathBounceReverse, 1.0f, {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f}},
+      // A path scale of 0 makes the step endless: the progress stays where it is.
+      {pathClamp, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {pathClampReverse, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
   };
   TPath* straight = StraightPath();
   for (const Case& c : cases) {
@@ -138,6 +142,7 @@ TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
     // 100 units a second over 200 units: a quarter of the path every 0.5 s burst.
     Play(Effect([&](TEmitor& e) {
       e.Path = straight;
+      e.PathScale = c.PathScale;
       e.PathSpeed = 100.0f;
       e.PathMode = c.Mode;
       e.DelayMin = e.DelayMax = 1.0f;
@@ -225,6 +230,17 @@ TEST_F(Effects, HeldPerformerWaitsForItsOwnerAndStaysAfterItsEmission) {
   EXPECT_EQ(PerformerCount(), 0);
 }
 
+TEST_F(Effects, HandleReleasedAfterTheEffectsStoppedIsOnlyCleared) {
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  held->SetEmitting(true);
+  Frame(0.0);
+  FinalizeEffects();  // the performer goes with the effects
+  ReleasePerformer(held);
+  EXPECT_EQ(held, nullptr);
+  InitializeEffects();
+}
+
 TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
   TPerformer* held = nullptr;
   CreatePerformerFor(held, GetScreenCanvas(), 40, Effect({nullptr, [](TEmitor& e) {
@@ -246,6 +262,13 @@ TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
   EXPECT_EQ(stays->Layer, 41);
   EXPECT_FLOAT_EQ(follows->Alpha, 0.5f);
   EXPECT_EQ(follows->Width, 8.0f);
+  ReleasePerformer(held);
+  // On the largest layer the second emitter's particles stay there.
+  CreatePerformerFor(held, GetScreenCanvas(), std::numeric_limits<int32_t>::max(),
+                     Effect({nullptr, nullptr}));
+  held->SetEmitting(true);
+  Frame(0.0);
+  EXPECT_EQ(Particle(1, 2)->Sprite->Layer, std::numeric_limits<int32_t>::max());
   ReleasePerformer(held);
 }
 
@@ -284,6 +307,12 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
     bool Alive;            // the performer is still there
   };
   const int32_t latestBursts = 21;  // of 0.5 s, within a life of 10 s
+  const float noNumber = std::numeric_limits<float>::quiet_NaN();
+  // A timed emission of 2 s whose particles live 0.25 s: gone after the frames.
+  const auto timed = [](TEmitor& e) {
+    e.DurationMode = durationTime;
+    e.Life = 0.25f;
+  };
   const Case cases[] = {
       {"interval 0", [](TEmitor& e) { e.IntervalMin = e.IntervalMax = 0.0f; }, {0.0, 0.1},
        MaxBurstsPerUpdate + 1, true},
@@ -310,6 +339,24 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
          e.DurationMode = durationTime;
        },
        {0.0, 1.0, 1.0}, 0, false},
+      {"interval no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.IntervalMin = e.IntervalMax = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
+      {"duration no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.Duration = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
+      {"prewarm no number",
+       [&](TEmitor& e) {
+         timed(e);
+         e.Prewarm = noNumber;
+       },
+       {0.0, 3.0, 1.0}, 0, false},
   };
   for (const Case& c : cases) {
     StopEffects(this, true);
