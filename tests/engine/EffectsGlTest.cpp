@@ -3,57 +3,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/EngineStorage.h"
 #include "engine/platform/EngineWindow.h"
 #include "tests/engine/EffectsFixture.h"
-#include "tests/support/StorageFixture.h"
+#include "tests/support/GlFixture.h"
 #include "tools/TextureWriters.h"
 
 using namespace testing_support;
 
 namespace {
 
-class GlEffects : public StorageTest {
+class GlEffects : public GlVideoTest {
  protected:
-  TEnvironment environment;
-
   void SetUp() override {
-    StorageTest::SetUp();
-    environment.Set("SDL_VIDEODRIVER", "offscreen");
-    AddLanguage("English");
-    StartStorage({"-windowed", "-windowwidth", "256"});
-    InitializeWindow();
-    InitializeVideo();
+    GlVideoTest::SetUp();
     StartFrameTime(system);
     InitializeEffects();
   }
   void TearDown() override {
     FinalizeEffects();
-    FinalizeVideo();
-    FinalizeWindow();
-    StorageTest::TearDown();
+    GlVideoTest::TearDown();
   }
 };
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
-}
 
 TEST_F(GlEffects, ParticlesDrawWhereTheirStartModePutsThem) {
   TTpxWriter writer;
   writer.AddImage({.Width = 1, .Height = 1, .Format = 21, .Pixels = ArgbPixels({0xFFFFFFFFu})});
   WriteProgramFile("Ordinary/G2White.tpx", writer.Bytes());
   // A 16 x 16 canvas, one pixel a unit, its origin at pixel (8, 8).
-  TCanvas* canvas = nullptr;
-  CreateCanvas(canvas, 1, {16, 16});
-  canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
-  ASSERT_EQ(canvas->PixelWidth, 16);
+  TCanvas* canvas = PixelCanvas(16, 16);
   // Red squares of 2 x 2 on a horizontal line 8 units wide around (1, -4), two a burst, drawn at
   // 3/8 and 7/8 of the line: x = 1 - 4 + 3 = 0 and x = 1 - 4 + 7 = 4.
   auto emitter = TestEmitter();
@@ -74,9 +55,7 @@ TEST_F(GlEffects, ParticlesDrawWhereTheirStartModePutsThem) {
   AdvanceFrameTime(system, 0.0);
   UpdateEffects();
   ASSERT_TRUE(RenderFrame());
-  std::vector<uint32_t> pixels(16 * 16);
-  ASSERT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, 16, 16,
-                                           host::gpuA8R8G8B8, pixels.data()));
+  const std::vector<uint32_t> pixels = ReadCanvas(canvas);
   const auto at = [&](int x, int y) { return Hex(pixels[y * 16 + x]); };
   // Particle centres at design (0, -4) and (4, -4): pixels 7..8 and 11..12 of rows 3..4.
   for (int y : {3, 4}) {

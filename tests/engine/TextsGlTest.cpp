@@ -14,7 +14,7 @@
 #include "engine/platform/EngineWindow.h"
 #include "host/HostGpu.h"
 #include "host/HostSystem.h"
-#include "tests/support/StorageFixture.h"
+#include "tests/support/GlFixture.h"
 
 using namespace testing_support;
 
@@ -22,24 +22,16 @@ namespace {
 
 constexpr int32_t CanvasWidth = 256, CanvasHeight = 64;
 
-class GlTexts : public StorageTest {
+class GlTexts : public GlVideoTest {
  protected:
-  TEnvironment environment;
-
+  GlTexts() : GlVideoTest(std::string(QM_DEMO_FOLDER) + "quillmoor") {}
   void SetUp() override {
-    StorageTest::SetUp();
-    environment.Set("SDL_VIDEODRIVER", "offscreen");
-    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
-    StartStorage({"-windowed", "-windowwidth", "256"});
-    InitializeWindow();
-    InitializeVideo();
+    GlVideoTest::SetUp();
     InitializeTexts();
   }
   void TearDown() override {
     FinalizeTexts();
-    FinalizeVideo();
-    FinalizeWindow();
-    StorageTest::TearDown();
+    GlVideoTest::TearDown();
   }
 };
 
@@ -49,11 +41,7 @@ struct TPixelRect {
 
 TEST_F(GlTexts, DemoFontInkLandsInsideTheGlyphSprites) {
   // One design unit a pixel.
-  TCanvas* canvas = nullptr;
-  CreateCanvas(canvas, 1, {CanvasWidth, CanvasHeight});
-  canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
-  ASSERT_EQ(canvas->PixelWidth, CanvasWidth);
-  ASSERT_EQ(canvas->PixelHeight, CanvasHeight);
+  TCanvas* canvas = PixelCanvas(CanvasWidth, CanvasHeight);
   for (TFont font : {font25Engine, font30Game}) {
     SCOPED_TRACE(static_cast<int>(font));
     TText* text = nullptr;
@@ -72,9 +60,7 @@ TEST_F(GlTexts, DemoFontInkLandsInsideTheGlyphSprites) {
                         static_cast<int32_t>(s->Y + s->Height / 2 + CanvasHeight / 2.0f + 0.999f)});
     }
     ASSERT_TRUE(RenderFrame());
-    std::vector<uint32_t> pixels(static_cast<size_t>(CanvasWidth) * CanvasHeight);
-    ASSERT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, CanvasWidth,
-                                             CanvasHeight, host::gpuA8R8G8B8, pixels.data()));
+    const std::vector<uint32_t> pixels = ReadCanvas(canvas);
     auto alpha = [&](int32_t x, int32_t y) { return pixels[y * CanvasWidth + x] >> 24; };
 
     // Every glyph has ink within its own rectangle.
@@ -130,18 +116,14 @@ TCells ReadCells(const std::string& textureName) {
 // Like a screenshot: the drawn text is its glyph cells copied from the font's texture to the
 // places the layout gave them, pixel for pixel, and nothing else.
 TEST_F(GlTexts, DrawnTextIsTheGlyphCellsAtTheirPlaces) {
-  TCanvas* canvas = nullptr;
-  CreateCanvas(canvas, 1, {CanvasWidth, CanvasHeight});
-  canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
+  TCanvas* canvas = PixelCanvas(CanvasWidth, CanvasHeight);
   TText* text = nullptr;
   // Left and top aligned, so every glyph stands on whole pixels and is copied unfiltered.
   CreateText(text, canvas, 0, {CanvasWidth, CanvasHeight}, font30Game,
              TextAlignLeft | TextAlignTop);
   text->SetText("Roads to Quillmoor");
   ASSERT_TRUE(RenderFrame());
-  std::vector<uint32_t> pixels(static_cast<size_t>(CanvasWidth) * CanvasHeight);
-  ASSERT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, CanvasWidth,
-                                           CanvasHeight, host::gpuA8R8G8B8, pixels.data()));
+  const std::vector<uint32_t> pixels = ReadCanvas(canvas);
 
   // Compose the cells over a clear picture in drawing order, as premultiplied alpha blends.
   std::vector<float> expected(pixels.size(), 0.0f);

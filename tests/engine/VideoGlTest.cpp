@@ -12,7 +12,7 @@
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/EngineWindow.h"
-#include "tests/support/StorageFixture.h"
+#include "tests/support/GlFixture.h"
 #include "tools/TextureWriters.h"
 
 using namespace testing_support;
@@ -108,30 +108,8 @@ bool Near(uint32_t got, uint32_t want, int tolerance = 1) {
   return true;
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
-}
-
-class GlVideo : public StorageTest {
+class GlVideo : public GlVideoTest {
  protected:
-  TEnvironment environment;
-
-  void SetUp() override {
-    StorageTest::SetUp();
-    environment.Set("SDL_VIDEODRIVER", "offscreen");
-    AddLanguage("English");
-    StartStorage({"-windowed", "-windowwidth", "256"});
-    InitializeWindow();
-    InitializeVideo();
-  }
-  void TearDown() override {
-    FinalizeVideo();
-    FinalizeWindow();
-    StorageTest::TearDown();
-  }
-
   // A texture of one row or more of 0xAARRGGBB pixels (premultiplied, as files keep them).
   TTexture* Texture(const std::string& name, int32_t width, const std::vector<uint32_t>& argb,
                     int32_t format = 21) {
@@ -146,14 +124,7 @@ class GlVideo : public StorageTest {
     return GetTexture(name);
   }
   // A canvas of 16 x 16 design units and pixels.
-  TCanvas* Canvas(int32_t order = 1) {
-    TCanvas* canvas = nullptr;
-    CreateCanvas(canvas, order, {16, 16});
-    canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
-    EXPECT_EQ(canvas->PixelWidth, 16);
-    EXPECT_EQ(canvas->PixelsPerUnit, 1.0f);
-    return canvas;
-  }
+  TCanvas* Canvas(int32_t order = 1) { return PixelCanvas(16, 16, order); }
   TSprite* Sprite(TCanvas* canvas, float x, float y, float width, float height) {
     TSprite* sprite = nullptr;
     CreateSprite(sprite, canvas, 0);

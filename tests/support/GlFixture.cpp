@@ -1,0 +1,58 @@
+#include "tests/support/GlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/platform/EngineWindow.h"
+#include "host/HostGpu.h"
+
+namespace testing_support {
+
+GlVideoTest::GlVideoTest(std::string executablePath)
+    : executablePath_(std::move(executablePath)) {}
+
+void GlVideoTest::SetUp() {
+  StorageTest::SetUp();
+  environment.Set("SDL_VIDEODRIVER", "offscreen");
+  if (executablePath_.empty())
+    AddLanguage("English");
+  else
+    system.ExecutablePath = executablePath_;
+  StartStorage({"-windowed", "-windowwidth", "256"});
+  InitializeWindow();
+  InitializeVideo();
+}
+
+void GlVideoTest::TearDown() {
+  FinalizeVideo();
+  FinalizeWindow();
+  StorageTest::TearDown();
+}
+
+TCanvas* GlVideoTest::PixelCanvas(int32_t width, int32_t height, int32_t order) {
+  TCanvas* canvas = nullptr;
+  CreateCanvas(canvas, order, {static_cast<float>(width), static_cast<float>(height)});
+  canvas->SetScale(1.0f / GetScreenCanvas()->Scale);
+  EXPECT_EQ(canvas->PixelWidth, width);
+  EXPECT_EQ(canvas->PixelHeight, height);
+  EXPECT_EQ(canvas->PixelsPerUnit, 1.0f);
+  return canvas;
+}
+
+std::vector<uint32_t> GlVideoTest::ReadCanvas(const TCanvas* canvas) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(canvas->PixelWidth) * canvas->PixelHeight);
+  EXPECT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, canvas->PixelWidth,
+                                           canvas->PixelHeight, host::gpuA8R8G8B8,
+                                           pixels.data()));
+  return pixels;
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+}  // namespace testing_support
