@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
@@ -30,43 +31,6 @@ constexpr int SpriteCount = 1536;
 constexpr int TextureCount = 8;
 constexpr int BigSide = 2048;
 
-// A program folder with one language, storage and the window (a fake one unless real), then
-// the video on whatever device is installed.
-class TVideoRun {
- public:
-  explicit TVideoRun(bool realWindow) {
-    if (!realWindow) window_ = std::make_unique<TFakeWindow>();
-    host::CreateFolders(folder_.File("program/Languages/English"));
-    host::CreateFolders(folder_.File("program/Ordinary"));
-    host::CreateFolders(folder_.File("program/Branding"));
-    host::WriteWholeFile(folder_.File("program/Languages/English/LanguageSettings.xml"),
-                         WriteLanguageSettings({}));
-    system_.ExecutablePath = folder_.File("program/quillmoor");
-    system_.AppDataFolder = folder_.File("data/");
-    store_.Store().Language = "";
-    SetCommandLineArguments({system_.ExecutablePath});
-    SteamAPI_Init();
-    InitializeSteamInterfaces();
-    ParseCommandLine();
-    InitializeStorage();
-    InitializeWindow();
-  }
-  ~TVideoRun() {
-    FinalizeVideo();
-    FinalizeWindow();
-    FinalizeStorage();
-    SteamAPI_Shutdown();
-    ResetApplicationState();
-  }
-  std::string Program(const std::string& path) const { return folder_.File("program/" + path); }
-
- private:
-  TTempFolder folder_;
-  TFakeSystem system_;
-  TStoreScope store_;
-  std::unique_ptr<TFakeWindow> window_;
-};
-
 std::string Container(int32_t width, int32_t height, uint32_t seed) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (seed * 2654435761u + i);
@@ -77,7 +41,7 @@ std::string Container(int32_t width, int32_t height, uint32_t seed) {
 
 // Three off-screen canvases shown on the screen, and 1536 sprites over all four: runs of a few
 // sprites share a texture, the shadings change more slowly, as the GUI's lists of controls do.
-void BuildScene(const TVideoRun& run) {
+void BuildScene(const TEngineRun& run) {
   std::vector<TTexture*> textures;
   for (int i = 0; i < TextureCount; ++i) {
     const std::string name = "G2Bench" + std::to_string(i);
@@ -112,7 +76,8 @@ void BuildScene(const TVideoRun& run) {
 void RenderFrameRecording(benchmark::State& state) {
   TRecordingGpu gpu;
   gpu.RecordCalls = false;
-  TVideoRun run(false);
+  TEngineRun run(false);
+  run.Start();
   InitializeVideo();
   BuildScene(run);
   for (auto _ : state) {
@@ -124,7 +89,8 @@ BENCHMARK(RenderFrameRecording)->Unit(benchmark::kMicrosecond);
 
 void RenderFrameOpenGl(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  TVideoRun run(true);
+  TEngineRun run(true);
+  run.Start();
   try {
     InitializeVideo();
   } catch (const std::exception& failure) {
@@ -145,7 +111,8 @@ BENCHMARK(RenderFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 void LoadBigTexture(benchmark::State& state, const std::string& path, const std::string& name) {
   TRecordingGpu gpu;
   gpu.RecordCalls = false;
-  TVideoRun run(false);
+  TEngineRun run(false);
+  run.Start();
   InitializeVideo();
   std::string bytes;
   if (path.ends_with(".tpx")) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRun.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/platform/Application.h"
@@ -40,46 +41,23 @@ std::vector<std::string> LatinFont() {
   return {writer.Bytes(), WriteSegmentsFile(segments)};
 }
 
-// Storage, a fake window, the video on the recording device and the texts, in a program folder
-// of their own.
+// The video on the recording device and the texts, with the engine font's Latin range.
 class TTextsRun {
  public:
   TTextsRun() {
     gpu_.RecordCalls = false;
-    const std::string program = folder_.File("program/");
-    host::CreateFolders(program + "Languages/English");
-    host::CreateFolders(program + "Ordinary");
-    host::WriteWholeFile(program + "Languages/English/LanguageSettings.xml",
-                         WriteLanguageSettings({}));
     const std::vector<std::string> font = LatinFont();
-    host::WriteWholeFile(program + "Ordinary/F0FontEngine00sdl.tpx", font[0]);
-    host::WriteWholeFile(program + "Ordinary/F0FontEngine00sdl.tsg", font[1]);
-    system_.ExecutablePath = program + "quillmoor";
-    system_.AppDataFolder = folder_.File("data/");
-    SetCommandLineArguments({system_.ExecutablePath});
-    SteamAPI_Init();
-    InitializeSteamInterfaces();
-    ParseCommandLine();
-    InitializeStorage();
-    InitializeWindow();
+    host::WriteWholeFile(run_.Program("Ordinary/F0FontEngine00sdl.tpx"), font[0]);
+    host::WriteWholeFile(run_.Program("Ordinary/F0FontEngine00sdl.tsg"), font[1]);
+    run_.Start();
     InitializeVideo();
     InitializeTexts();
   }
-  ~TTextsRun() {
-    FinalizeTexts();
-    FinalizeVideo();
-    FinalizeWindow();
-    FinalizeStorage();
-    SteamAPI_Shutdown();
-    ResetApplicationState();
-  }
+  ~TTextsRun() { FinalizeTexts(); }
 
  private:
-  TTempFolder folder_;
-  TFakeSystem system_;
-  TStoreScope store_;
-  TFakeWindow window_;
   TRecordingGpu gpu_;
+  TEngineRun run_;
 };
 
 // Words of 2 to 9 letters, now and then a comma or a paragraph break.

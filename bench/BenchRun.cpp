@@ -1,0 +1,38 @@
+#include "bench/BenchRun.h"
+
+#include "engine/EngineStorage.h"
+#include "engine/media/EngineVideo.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/EngineSteam.h"
+#include "engine/platform/EngineWindow.h"
+#include "host/HostSystem.h"
+#include "tools/TextWriters.h"
+
+TEngineRun::TEngineRun(bool realWindow) {
+  if (!realWindow) window_ = std::make_unique<testing_support::TFakeWindow>();
+  host::CreateFolders(Program("Languages/English"));
+  host::CreateFolders(Program("Ordinary"));
+  host::CreateFolders(Program("Branding"));
+  host::WriteWholeFile(Program("Languages/English/LanguageSettings.xml"),
+                       WriteLanguageSettings({}));
+  system_.ExecutablePath = Program("quillmoor");
+  system_.AppDataFolder = folder_.File("data/");
+  store_.Store().Language = "";
+}
+
+void TEngineRun::Start() {
+  SetCommandLineArguments({system_.ExecutablePath});
+  SteamAPI_Init();
+  InitializeSteamInterfaces();
+  ParseCommandLine();
+  InitializeStorage();
+  InitializeWindow();
+}
+
+TEngineRun::~TEngineRun() {
+  FinalizeVideo();
+  FinalizeWindow();
+  FinalizeStorage();
+  SteamAPI_Shutdown();
+  ResetApplicationState();
+}

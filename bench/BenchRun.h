@@ -1,0 +1,27 @@
+#pragma once
+// A program folder with one language and a data folder of its own, then storage and the window
+// (a fake one unless real) started as the program starts them. Stopping the run stops the video
+// too, when a benchmark started it.
+
+#include <memory>
+#include <string>
+
+#include "tests/support/Fakes.h"
+
+class TEngineRun {
+ public:
+  explicit TEngineRun(bool realWindow = false);
+  TEngineRun(const TEngineRun&) = delete;
+  TEngineRun& operator=(const TEngineRun&) = delete;
+  ~TEngineRun();
+
+  // Starts storage and the window; the files the run needs go into the program folder first.
+  void Start();
+  std::string Program(const std::string& path) const { return folder_.File("program/" + path); }
+
+ private:
+  testing_support::TTempFolder folder_;
+  testing_support::TFakeSystem system_;
+  testing_support::TStoreScope store_;
+  std::unique_ptr<testing_support::TFakeWindow> window_;
+};
