@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchRun.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSteam.h"
 #include "engine/platform/EngineWindow.h"
 #include "host/HostSystem.h"
+#include "tests/support/EngineRun.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/ImageWriters.h"

@@ -8,6 +8,9 @@
 
 #include "tests/support/Fakes.h"
 
+namespace testing_support {
+
+// For the benchmarks and fuzz targets, which run without GoogleTest.
 class TEngineRun {
  public:
   explicit TEngineRun(bool realWindow = false);
@@ -18,10 +21,14 @@ class TEngineRun {
   // Starts storage and the window; the files the run needs go into the program folder first.
   void Start();
   std::string Program(const std::string& path) const { return folder_.File("program/" + path); }
+  // The clock and folders the engine sees.
+  TFakeSystem& System() { return system_; }
 
  private:
-  testing_support::TTempFolder folder_;
-  testing_support::TFakeSystem system_;
-  testing_support::TStoreScope store_;
-  std::unique_ptr<testing_support::TFakeWindow> window_;
+  TTempFolder folder_;
+  TFakeSystem system_;
+  TStoreScope store_;
+  std::unique_ptr<TFakeWindow> window_;
 };
+
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "bench/BenchRun.h"
+#include "tests/support/EngineRun.h"
 
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
@@ -8,8 +8,10 @@
 #include "host/HostSystem.h"
 #include "tools/TextWriters.h"
 
+namespace testing_support {
+
 TEngineRun::TEngineRun(bool realWindow) {
-  if (!realWindow) window_ = std::make_unique<testing_support::TFakeWindow>();
+  if (!realWindow) window_ = std::make_unique<TFakeWindow>();
   host::CreateFolders(Program("Languages/English"));
   host::CreateFolders(Program("Ordinary"));
   host::CreateFolders(Program("Branding"));
@@ -36,3 +38,5 @@ TEngineRun::~TEngineRun() {
   SteamAPI_Shutdown();
   ResetApplicationState();
 }
+
+}  // namespace testing_support
