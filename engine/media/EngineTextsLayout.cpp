@@ -304,11 +304,7 @@ void TText::Layout() {
   // Pass 1: the items and where lines break.
   TLayoutSink sink{*this, font, Characters->GetFirst()};
   const TBreakResult breaks = BreakLines(Text, font, (Flags & TextWordWrap) != 0, EditMode, sink);
-  while (sink.Reuse != nullptr) {
-    TItem* leftOver = sink.Reuse;
-    sink.Reuse = leftOver->GetNext();
-    Characters->Remove(leftOver, true);
-  }
+  while (sink.Reuse != nullptr) sink.Reuse = sink.Reuse->DeleteAndGetNext();
   // Empty lines are the first to give way when the text is too tall.
   float emptySpacing = size;
   if (breaks.EmptyLines > 0 && static_cast<float>(breaks.Lines) * size > MaxHeight) {
