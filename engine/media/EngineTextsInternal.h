@@ -29,6 +29,6 @@ T* TakeFree(const T* variable, TContainer& list, TCanvas* canvas, int32_t layer)
 template <class T>
 void DeleteListed(T*& item) {
   if (item == nullptr) return;
-  if (item->Container != nullptr) item->Delete();
+  item->Delete();
   item = nullptr;
 }
