@@ -199,15 +199,12 @@ struct TLayoutSink {
   }
   static float Advance(const TCharacter* item) { return item->Advance; }
   static void MakeLineFeed(TCharacter* item) { item->Codepoint = LineFeedCode; }
-  float Limit(int32_t line) const {
-    if (Text.LineSpacings.empty()) return Text.MaxWidth;
-    const size_t i = std::min(static_cast<size_t>(line), Text.LineSpacings.size() - 1);
-    return Text.LineSpacings[i].Width;
-  }
-  float Offset(int32_t line) const {
-    if (Text.LineSpacings.empty()) return 0.0f;
-    const size_t i = std::min(static_cast<size_t>(line), Text.LineSpacings.size() - 1);
-    return Text.LineSpacings[i].Offset;
+  float Limit(int32_t line) const { return Spacing(line).Width; }
+  // The width limit and offset of a line: the box width and none without line spacings.
+  TLineSpacing Spacing(int32_t line) const {
+    const TLineSpacings& spacings = Text.LineSpacings;
+    if (spacings.empty()) return {Text.MaxWidth, 0.0f};
+    return spacings[std::min(static_cast<size_t>(line), spacings.size() - 1)];
   }
 };
 
@@ -361,8 +358,7 @@ void TText::Layout() {
     if (!endsLine && next != nullptr) continue;
 
     const float width = penX + spacing;
-    const float limit = sink.Limit(line);
-    const float offset = sink.Offset(line);
+    const auto [limit, offset] = sink.Spacing(line);
     if (width > limit) {
       const float f = limit / width;
       for (TCharacter* c : LineItems) {
