@@ -3,20 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/EngineStorage.h"
 #include "engine/media/EngineTexts.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSteam.h"
-#include "engine/platform/EngineWindow.h"
 #include "host/HostSystem.h"
 #include "tests/support/EngineRun.h"
-#include "tests/support/Fakes.h"
 #include "tests/support/RecordingGpu.h"
-#include "tools/TextWriters.h"
 #include "tools/TextureWriters.h"
 
 namespace {
