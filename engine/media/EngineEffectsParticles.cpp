@@ -202,7 +202,7 @@ bool TParticle::Update(float seconds) {
   }
   Sprite->Color = e.ColorFadeMode == 1 ? BlendColor(Color, e.EndColor, Phase) : Color;
   const float curve = e.AlphaCurveMode == 1 ? EvaluateCurve(e.AlphaCurve, Phase) : 1.0f;
-  Sprite->Alpha = e.AlphaCurveMode == 1 ? curve * Alpha * performer.Alpha : Alpha * performer.Alpha;
+  Sprite->Alpha = curve * Alpha * performer.Alpha;
   if (e.AnimationMode == 1) {
     for (int32_t stage = 0; stage < 2; ++stage) {
       TTexture* texture = Sprite->GetTexture(stage);
