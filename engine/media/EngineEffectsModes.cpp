@@ -9,7 +9,7 @@
 
 #include "engine/EngineRandom.h"
 #include "engine/EngineUtils.h"
-#include "engine/media/EngineEffects.h"
+#include "engine/media/EngineEffectsInternal.h"
 #include "engine/platform/Application.h"
 
 namespace {
@@ -21,12 +21,6 @@ constexpr float DegreesPerRadian = 57.2958f;
 
 float R() {
   return RandomFloat();
-}
-
-// The fractional part of a / 360 times 360, keeping the sign of a.
-float Wrap360(float a) {
-  const float turns = a / 360.0f;
-  return (turns - std::trunc(turns)) * 360.0f;
 }
 
 // A count from a product: to the nearest, ties to even, at least 1.
@@ -275,17 +269,14 @@ void SpinSpread(const TEffectContext& c) {
 
 // ---- Colour and alpha
 
-TColor Blend(TColor a, TColor b, float k) {
-  return {a.R + (b.R - a.R) * k, a.G + (b.G - a.G) * k, a.B + (b.B - a.B) * k};
-}
 void ColorFixed(const TEffectContext& c) {
   c.Particle->Color = c.Emitter->ColorA;
 }
 void ColorRandom(const TEffectContext& c) {
-  c.Particle->Color = Blend(c.Emitter->ColorA, c.Emitter->ColorB, R());
+  c.Particle->Color = BlendColor(c.Emitter->ColorA, c.Emitter->ColorB, R());
 }
 void ColorByProgress(const TEffectContext& c) {
-  c.Particle->Color = Blend(c.Emitter->ColorA, c.Emitter->ColorB, c.Cluster->PathProgress);
+  c.Particle->Color = BlendColor(c.Emitter->ColorA, c.Emitter->ColorB, c.Cluster->PathProgress);
 }
 
 void AlphaFixed(const TEffectContext& c) {

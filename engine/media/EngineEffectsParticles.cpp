@@ -196,19 +196,13 @@ bool TParticle::Update(float seconds) {
   Sprite->Height = Scale.Y * k;
   if (e.SpinCurveMode == 1) {
     const float a = EvaluateCurve(e.SpinCurve, Phase) * Spin * Life + Rotation;
-    Sprite->Rotation = FractionalPart(a / 360.0f) * 360.0f;
+    Sprite->Rotation = Wrap360(a);
   } else {
     Sprite->Rotation = Rotation;
   }
-  if (e.ColorFadeMode == 1) {
-    Sprite->Color = {Color.R + (e.EndColor.R - Color.R) * Phase,
-                     Color.G + (e.EndColor.G - Color.G) * Phase,
-                     Color.B + (e.EndColor.B - Color.B) * Phase};
-  } else {
-    Sprite->Color = Color;
-  }
+  Sprite->Color = e.ColorFadeMode == 1 ? BlendColor(Color, e.EndColor, Phase) : Color;
   const float curve = e.AlphaCurveMode == 1 ? EvaluateCurve(e.AlphaCurve, Phase) : 1.0f;
-  Sprite->Alpha = e.AlphaCurveMode == 1 ? curve * Alpha * performer.Alpha : Alpha * performer.Alpha;
+  Sprite->Alpha = curve * Alpha * performer.Alpha;
   if (e.AnimationMode == 1) {
     for (int32_t stage = 0; stage < 2; ++stage) {
       TTexture* texture = Sprite->GetTexture(stage);
