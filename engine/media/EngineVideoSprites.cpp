@@ -306,16 +306,15 @@ void CreateSpritesAndCanvases() {
 }
 
 void FreeSpritesAndCanvases() {
+  // The screen canvas leaves the list as any canvas does.
+  ScreenCanvas = nullptr;
   if (CanvasList) {
     // Sprites first: a sprite may show the target of any canvas, listed or released.
     for (TItem* item = CanvasList->GetFirst(); item != nullptr; item = item->GetNext())
       ClearSprites(static_cast<TCanvas*>(item));
     for (TItem* item = CanvasList->Cache->FreeList; item != nullptr; item = item->Next)
       ClearSprites(static_cast<TCanvas*>(item));
-    // The screen canvas is no canvas of the cache's next owner: it leaves the list as any.
-    ScreenCanvas = nullptr;
     CanvasList.reset();
   }
-  ScreenCanvas = nullptr;
   SpriteCache.reset();
 }

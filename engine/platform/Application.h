@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Main routine and loop.
@@ -37,9 +38,10 @@ const std::string& GetErrorText();
 
 int32_t GetFrameStamp();
 
-// Execution track and log.
-void PushExecutionTrack(const std::string& text);
-void SetExecutionTrack(const std::string& text);
+// Execution track and log. A text is copied into its depth's slot, which keeps its memory:
+// the literals every frame pushes allocate nothing.
+void PushExecutionTrack(std::string_view text);
+void SetExecutionTrack(std::string_view text);
 void PopExecutionTrack();
 int32_t GetExecutionTrackDepth();
 void AddLogMessage(const std::string& text, bool separate = false);

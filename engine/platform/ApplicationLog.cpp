@@ -18,12 +18,12 @@ std::unique_ptr<TContainer> Log;
 
 }  // namespace
 
-void PushExecutionTrack(const std::string& text) {
+void PushExecutionTrack(std::string_view text) {
   ++TrackDepth;
   if (TrackDepth >= 1 && TrackDepth <= TrackCapacity) Track[TrackDepth] = text;
 }
 
-void SetExecutionTrack(const std::string& text) {
+void SetExecutionTrack(std::string_view text) {
   if (TrackDepth >= 1 && TrackDepth <= TrackCapacity) Track[TrackDepth] = text;
 }
 
