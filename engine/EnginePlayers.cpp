@@ -49,11 +49,7 @@ void ReadProfiles(TStream& stream) {
   int64_t count = CountOrNone(ReadInt32(stream));
   CheckBytesLeft(stream, count * MinimumRecordSize + 4);
   for (int64_t i = 0; i < count; ++i) {
-    int64_t nameLength = CountOrNone(ReadInt32(stream));
-    CheckBytesLeft(stream, nameLength);
-    std::string name(static_cast<size_t>(nameLength), '\0');
-    stream.ReadBuffer(name.data(), nameLength);
-    auto* player = new TPlayer(std::move(name));
+    auto* player = new TPlayer(ReadBytes(stream, ReadInt32(stream)));
     Players->Add(player, false);
     player->LoadFromStream(stream);
   }

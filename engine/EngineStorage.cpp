@@ -69,6 +69,14 @@ void CheckBytesLeft(const TStream& stream, int64_t count) {
   if (count > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
 }
 
+std::string ReadBytes(TStream& stream, int64_t length) {
+  if (length <= 0) return {};
+  CheckBytesLeft(stream, length);
+  std::string bytes(static_cast<size_t>(length), '\0');
+  stream.ReadBuffer(bytes.data(), length);
+  return bytes;
+}
+
 uint32_t ReadUInt32(TStream& stream) {
   uint8_t bytes[4];
   stream.ReadBuffer(bytes, 4);

@@ -51,6 +51,8 @@ class TStream {
 // Raises "Stream read error" unless count bytes are left: a count read from a file is checked
 // with it before anything is allocated.
 void CheckBytesLeft(const TStream& stream, int64_t count);
+// The next length bytes as a string (none for a length of 0 or less), checked first.
+std::string ReadBytes(TStream& stream, int64_t length);
 // Little-endian numbers of the binary files. A short read raises "Stream read error".
 int32_t ReadInt32(TStream& stream);
 uint32_t ReadUInt32(TStream& stream);

@@ -32,12 +32,7 @@ int32_t ReadByte(TStream& stream) {
 
 // A length of 0 or less is the empty string; a longer one must be in the file.
 std::string ReadString(TStream& stream) {
-  const int32_t length = ReadInt32(stream);
-  if (length <= 0) return {};
-  CheckBytesLeft(stream, length);
-  std::string text(static_cast<size_t>(length), '\0');
-  stream.ReadBuffer(text.data(), length);
-  return text;
+  return ReadBytes(stream, ReadInt32(stream));
 }
 
 TPoint ReadPoint(TStream& stream) {

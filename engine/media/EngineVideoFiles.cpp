@@ -29,14 +29,6 @@ constexpr int64_t ImageHeaderSize = 24;
 constexpr int64_t AnimationEntrySize = 16;
 
 // A curve of the given length; nothing is taken before the bytes are known to be there.
-std::string ReadCurve(TStream& stream, int32_t length) {
-  if (length <= 0) return {};
-  CheckBytesLeft(stream, length);
-  std::string curve(static_cast<size_t>(length), '\0');
-  stream.ReadBuffer(curve.data(), length);
-  return curve;
-}
-
 // Reads and checks an image chunk's header. Every field must agree with the others and with
 // the chunk's length, and the rows must be in the file, before anything is taken for them.
 TImageHeader ReadImageHeader(TStream& stream, uint32_t length) {
@@ -141,7 +133,7 @@ void TBaseImageTexture::ReadTpx(TStream& stream) {
           animation.FrameCount = ReadInt32(stream);
           if (animation.FrameCount < 1) animation.FrameCount = GetFrameCount();
           animation.Duration = ReadSingle(stream);
-          animation.Curve = ReadCurve(stream, ReadInt32(stream));
+          animation.Curve = ReadBytes(stream, ReadInt32(stream));
         }
         break;
       }
@@ -150,7 +142,7 @@ void TBaseImageTexture::ReadTpx(TStream& stream) {
         animation.FirstFrame = 0;
         animation.FrameCount = GetFrameCount();
         animation.Duration = ReadSingle(stream);
-        animation.Curve = ReadCurve(stream, ReadInt32(stream));
+        animation.Curve = ReadBytes(stream, ReadInt32(stream));
         Animations.assign(1, animation);
         break;
       }
