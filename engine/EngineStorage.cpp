@@ -190,6 +190,10 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
+bool IsPlainDataName(const std::string& name) {
+  return IsPlainName(name) && name.find('.') == std::string::npos;
+}
+
 std::string FormMainFolder() {
   std::string folder = FolderOf(host::System().GetExecutablePath());
   if (folder.empty()) folder = FolderOf(GetProgramArgumentZero());

@@ -115,6 +115,8 @@ class TFileStream : public TStream {
 // starting with '.', so it can name neither a folder above nor one below. Operations given any
 // other name treat the file as missing.
 bool IsPlainName(const std::string& name);
+// A plain name without any '.': letters, digits, '_' and '-' only (names read from data files).
+bool IsPlainDataName(const std::string& name);
 
 void InitializeStorage();
 void FinalizeStorage();

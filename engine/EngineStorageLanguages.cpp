@@ -43,7 +43,7 @@ bool IsOneCharacter(const std::string& text) {
 // A folder of "Languages" counts when its name starts with a letter and has no dot; it must
 // also be a plain name, since it becomes part of every language file's path.
 bool IsLanguageFolderName(const std::string& name) {
-  if (name.empty() || name.find('.') != std::string::npos || !IsPlainName(name)) return false;
+  if (!IsPlainDataName(name)) return false;
   char first = name[0];
   return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
 }

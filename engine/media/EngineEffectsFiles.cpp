@@ -19,11 +19,6 @@ constexpr int64_t PathMarkBytes = 8;
 // The smallest emitter a file can hold: an empty name and the body with every string empty.
 constexpr int64_t MinEmitterBytes = 4 + 232;
 
-// Names that become file names: letters, digits, '_' and '-' only.
-bool IsPlainDataName(const std::string& name) {
-  return IsPlainName(name) && name.find('.') == std::string::npos;
-}
-
 int32_t ReadByte(TStream& stream) {
   uint8_t value = 0;
   stream.ReadBuffer(&value, 1);
