@@ -62,9 +62,7 @@ std::string ParticleSheet() {
       pixels[static_cast<size_t>(y) * width + x] = a << 24 | a << 16 | a << 8 | a;
     }
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  return writer.Bytes();
+  return WriteArgbTexture(width, height, pixels);
 }
 
 // "G2DemoArc": a half circle of radius 120 from left to right over the top, in 17 points; two

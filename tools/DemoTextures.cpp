@@ -42,9 +42,7 @@ std::string TileSheet() {
           Premultiplied(c[0] * light, c[1] * light, c[2] * light, 1.0);
     }
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  return writer.Bytes();
+  return WriteArgbTexture(width, height, pixels);
 }
 
 // A round glow whose radius and warmth grow over three frames, then one animation over all.

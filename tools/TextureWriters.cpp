@@ -13,6 +13,12 @@ std::string ArgbPixels(const std::vector<uint32_t>& colors) {
   return out;
 }
 
+std::string WriteArgbTexture(int32_t width, int32_t height, const std::vector<uint32_t>& colors) {
+  TTpxWriter writer;
+  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(colors)});
+  return writer.Bytes();
+}
+
 void TTpxWriter::AddChunk(uint32_t kind, const std::string& payload,
                           std::optional<uint32_t> length) {
   AppendLittleEndian(Data, length.value_or(static_cast<uint32_t>(payload.size())));
