@@ -87,11 +87,17 @@ TPainter Solid(TShape shape) {
   return [shape = std::move(shape)](TVec p) { return TPaint{1, shape(p) <= 0 ? 1.0 : 0.0}; };
 }
 
+uint32_t ByteLevel(double level) {
+  return static_cast<uint32_t>(std::lround(std::clamp(level, 0.0, 1.0) * 255.0));
+}
+
+uint32_t PremultipliedPixel(double red, double green, double blue, double alpha) {
+  return ByteLevel(alpha) << 24 | ByteLevel(red * alpha) << 16 | ByteLevel(green * alpha) << 8 |
+         ByteLevel(blue * alpha);
+}
+
 std::vector<uint32_t> PaintPixels(int width, int height, const TPainter& painter) {
   std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
-  auto level = [](double v) {
-    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
   constexpr double step = 1.0 / SamplesPerSide;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -104,8 +110,9 @@ std::vector<uint32_t> PaintPixels(int width, int height, const TPainter& painter
         }
       }
       constexpr double samples = SamplesPerSide * SamplesPerSide;
-      const uint32_t g = level(grey / samples);
-      pixels[static_cast<size_t>(y) * width + x] = level(alpha / samples) << 24 | g << 16 | g << 8 | g;
+      const uint32_t g = ByteLevel(grey / samples);
+      pixels[static_cast<size_t>(y) * width + x] =
+          ByteLevel(alpha / samples) << 24 | g << 16 | g << 8 | g;
     }
   }
   return pixels;
