@@ -34,16 +34,23 @@ TShape ConvexPolygon(std::vector<TVec> corners) {
     area += a.X * b.Y - b.X * a.Y;
   }
   if (area < 0) std::reverse(corners.begin(), corners.end());
-  return [corners = std::move(corners)](TVec p) {
+  // The sides are measured once: the shape is asked at every sample of every pixel.
+  struct TSide {
+    TVec From;
+    double DX, DY, Length;
+  };
+  std::vector<TSide> sides;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const TVec a = corners[i], b = corners[(i + 1) % corners.size()];
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length = Length(dx, dy);
+    if (length != 0) sides.push_back({a, dx, dy, length});
+  }
+  return [sides = std::move(sides)](TVec p) {
     double distance = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < corners.size(); ++i) {
-      const TVec a = corners[i], b = corners[(i + 1) % corners.size()];
-      const double dx = b.X - a.X, dy = b.Y - a.Y;
-      const double length = Length(dx, dy);
-      if (length == 0) continue;
-      // The corners run clockwise on screen (y down): the inside is to the right of each side.
-      distance = std::max(distance, ((p.X - a.X) * dy - (p.Y - a.Y) * dx) / length);
-    }
+    // The corners run clockwise on screen (y down): the inside is to the right of each side.
+    for (const TSide& s : sides)
+      distance = std::max(distance, ((p.X - s.From.X) * s.DY - (p.Y - s.From.Y) * s.DX) / s.Length);
     return distance;
   };
 }
