@@ -6,21 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSteam.h"
 #include "engine/platform/EngineWindow.h"
 #include "host/HostSystem.h"
 #include "tests/support/EngineRun.h"
-#include "tests/support/Fakes.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/ImageWriters.h"
-#include "tools/TextWriters.h"
 #include "tools/TextureWriters.h"
 
 namespace {

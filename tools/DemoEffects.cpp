@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "tools/EffectWriters.h"
 #include "tools/ShapeRaster.h"
@@ -69,11 +70,10 @@ std::string ParticleSheet() {
 std::string ArcPath() {
   constexpr int count = 17;
   constexpr double radius = 120.0;
-  constexpr double pi = 3.14159265358979323846;
   TPathFile path;
   double distance = 0.0;
   for (int i = 0; i < count; ++i) {
-    const double a = pi * i / (count - 1);
+    const double a = std::numbers::pi * i / (count - 1);
     const auto x = static_cast<int16_t>(std::lround(-radius * std::cos(a)));
     const auto y = static_cast<int16_t>(std::lround(-radius * std::sin(a)));
     // The distance runs along the points as stored.
