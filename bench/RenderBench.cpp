@@ -6,21 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/EngineStorage.h"
 #include "engine/media/EngineVideo.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSteam.h"
 #include "engine/platform/EngineWindow.h"
 #include "host/HostSystem.h"
 #include "tests/support/EngineRun.h"
-#include "tests/support/Fakes.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/ImageWriters.h"
-#include "tools/TextWriters.h"
 #include "tools/TextureWriters.h"
 
 namespace {
@@ -34,9 +28,7 @@ constexpr int BigSide = 2048;
 std::string Container(int32_t width, int32_t height, uint32_t seed) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (seed * 2654435761u + i);
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  return writer.Bytes();
+  return WriteArgbTexture(width, height, pixels);
 }
 
 // Three off-screen canvases shown on the screen, and 1536 sprites over all four: runs of a few

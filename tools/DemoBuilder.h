@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-// One "Key = text" line of a text source, with escapes resolved.
 // A generated file of the demo folder.
 struct TDemoFile {
   std::filesystem::path Path;  // inside the program folder
   std::string Bytes;
 };
 
+// One "Key = text" line of a text source, with escapes resolved.
 struct TSourceItem {
   std::string Id;
   std::string Text;

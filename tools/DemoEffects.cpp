@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "tools/EffectWriters.h"
+#include "tools/ShapeRaster.h"
 #include "tools/TextureWriters.h"
 
 namespace {
 
 // The sheet "G2Particles": 3 x 3 white shapes of 32 x 32 with premultiplied alpha, tinted by
 // the particles' colours. Segment 8 is the soft dot the default emitter shows.
-enum TShape { shapeDot, shapeRing, shapeStar, shapePuff };
-constexpr TShape SheetShapes[9] = {shapeDot,  shapeRing, shapeStar, shapeDot, shapeRing,
+enum TParticleShape { shapeDot, shapeRing, shapeStar, shapePuff };
+constexpr TParticleShape SheetShapes[9] = {shapeDot,  shapeRing, shapeStar, shapeDot, shapeRing,
                                    shapeStar, shapePuff, shapeRing, shapeDot};
 constexpr int Cell = 32;
 constexpr int SheetColumns = 3;
@@ -24,7 +26,7 @@ constexpr int SegmentStar = 2;
 constexpr int SegmentPuff = 6;
 
 // The alpha of a shape at (x, y), centred coordinates scaled to -1..1.
-double ShapeAlpha(TShape shape, double x, double y) {
+double ShapeAlpha(TParticleShape shape, double x, double y) {
   const double d = std::hypot(x, y);
   switch (shape) {
     case shapeDot:
@@ -53,18 +55,14 @@ std::string ParticleSheet() {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const TShape shape = SheetShapes[(y / Cell) * SheetColumns + x / Cell];
+      const TParticleShape shape = SheetShapes[(y / Cell) * SheetColumns + x / Cell];
       const double u = ((x % Cell) + 0.5) / (Cell / 2.0) - 1.0;
       const double v = ((y % Cell) + 0.5) / (Cell / 2.0) - 1.0;
-      // White, premultiplied: every channel carries the alpha.
-      const auto a =
-          static_cast<uint32_t>(std::lround(std::clamp(ShapeAlpha(shape, u, v), 0.0, 1.0) * 255.0));
-      pixels[static_cast<size_t>(y) * width + x] = a << 24 | a << 16 | a << 8 | a;
+      pixels[static_cast<size_t>(y) * width + x] =
+          PremultipliedPixel(1.0, 1.0, 1.0, ShapeAlpha(shape, u, v));
     }
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  return writer.Bytes();
+  return WriteArgbTexture(width, height, pixels);
 }
 
 // "G2DemoArc": a half circle of radius 120 from left to right over the top, in 17 points; two
@@ -72,11 +70,10 @@ std::string ParticleSheet() {
 std::string ArcPath() {
   constexpr int count = 17;
   constexpr double radius = 120.0;
-  constexpr double pi = 3.14159265358979323846;
   TPathFile path;
   double distance = 0.0;
   for (int i = 0; i < count; ++i) {
-    const double a = pi * i / (count - 1);
+    const double a = std::numbers::pi * i / (count - 1);
     const auto x = static_cast<int16_t>(std::lround(-radius * std::cos(a)));
     const auto y = static_cast<int16_t>(std::lround(-radius * std::sin(a)));
     // The distance runs along the points as stored.

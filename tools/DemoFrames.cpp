@@ -116,10 +116,8 @@ TFramePicture Balloon(int border) {
 }
 
 void Add(std::vector<TDemoFile>& files, const std::string& name, const TFramePicture& picture) {
-  TTpxWriter writer;
-  writer.AddImage({.Width = picture.Width, .Height = picture.Height, .Format = 21,
-                   .Pixels = ArgbPixels(picture.Pixels)});
-  files.push_back({"Ordinary/" + name + ".tpx", writer.Bytes()});
+  files.push_back(
+      {"Ordinary/" + name + ".tpx", WriteArgbTexture(picture.Width, picture.Height, picture.Pixels)});
   files.push_back({"Ordinary/" + name + ".tsg", WriteSegmentsFile(picture.Segments)});
 }
 

@@ -1,21 +1,13 @@
 #include "tools/DemoTextures.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "tools/ShapeRaster.h"
 #include "tools/TextureWriters.h"
 
 namespace {
-
-// A premultiplied 0xAARRGGBB pixel of colour channels and alpha from 0 to 1.
-uint32_t Premultiplied(double r, double g, double b, double a) {
-  auto level = [](double v) {
-    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
-  return level(a) << 24 | level(r * a) << 16 | level(g * a) << 8 | level(b * a);
-}
 
 constexpr int TileSize = 16;
 constexpr int TileColumns = 4;
@@ -39,12 +31,10 @@ std::string TileSheet() {
       const double light = rim ? 0.5 : 1.15 - 0.3 * (u + v) / (2.0 * TileSize);
       const double* c = colours[tile];
       pixels[static_cast<size_t>(y) * width + x] =
-          Premultiplied(c[0] * light, c[1] * light, c[2] * light, 1.0);
+          PremultipliedPixel(c[0] * light, c[1] * light, c[2] * light, 1.0);
     }
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  return writer.Bytes();
+  return WriteArgbTexture(width, height, pixels);
 }
 
 // A round glow whose radius and warmth grow over three frames, then one animation over all.
@@ -58,7 +48,7 @@ std::string Lantern() {
       for (int x = 0; x < size; ++x) {
         const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / radius;
         const double alpha = d >= 1.0 ? 0.0 : (1.0 - d) * (1.0 - d);
-        pixels[y * size + x] = Premultiplied(1.0, 0.75 + 0.08 * frame, 0.3, alpha);
+        pixels[y * size + x] = PremultipliedPixel(1.0, 0.75 + 0.08 * frame, 0.3, alpha);
       }
     }
     writer.AddImage({.Width = size, .Height = size, .Format = 21, .Pixels = ArgbPixels(pixels)});
@@ -74,7 +64,7 @@ std::string Mask() {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const double d = std::hypot(x - size / 2, y - size / 2) / (size / 2.0);
-      pixels[y * size + x] = static_cast<char>(std::lround(std::clamp(1.0 - d, 0.0, 1.0) * 255));
+      pixels[y * size + x] = static_cast<char>(ByteLevel(1.0 - d));
     }
   }
   TTpxWriter writer;

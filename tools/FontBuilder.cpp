@@ -37,9 +37,7 @@ TGlyphTexture PackGlyphTexture(const std::vector<TGlyphCell>& cells, int lineHei
       }
     }
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(pixels)});
-  result.Tpx = writer.Bytes();
+  result.Tpx = WriteArgbTexture(width, height, pixels);
   result.Segments = WriteSegmentsFile(result.Rects);
   return result;
 }

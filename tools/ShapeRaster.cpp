@@ -34,16 +34,23 @@ TShape ConvexPolygon(std::vector<TVec> corners) {
     area += a.X * b.Y - b.X * a.Y;
   }
   if (area < 0) std::reverse(corners.begin(), corners.end());
-  return [corners = std::move(corners)](TVec p) {
+  // The sides are measured once: the shape is asked at every sample of every pixel.
+  struct TSide {
+    TVec From;
+    double DX, DY, Length;
+  };
+  std::vector<TSide> sides;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const TVec a = corners[i], b = corners[(i + 1) % corners.size()];
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length = Length(dx, dy);
+    if (length != 0) sides.push_back({a, dx, dy, length});
+  }
+  return [sides = std::move(sides)](TVec p) {
     double distance = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < corners.size(); ++i) {
-      const TVec a = corners[i], b = corners[(i + 1) % corners.size()];
-      const double dx = b.X - a.X, dy = b.Y - a.Y;
-      const double length = Length(dx, dy);
-      if (length == 0) continue;
-      // The corners run clockwise on screen (y down): the inside is to the right of each side.
-      distance = std::max(distance, ((p.X - a.X) * dy - (p.Y - a.Y) * dx) / length);
-    }
+    // The corners run clockwise on screen (y down): the inside is to the right of each side.
+    for (const TSide& s : sides)
+      distance = std::max(distance, ((p.X - s.From.X) * s.DY - (p.Y - s.From.Y) * s.DX) / s.Length);
     return distance;
   };
 }
@@ -87,11 +94,17 @@ TPainter Solid(TShape shape) {
   return [shape = std::move(shape)](TVec p) { return TPaint{1, shape(p) <= 0 ? 1.0 : 0.0}; };
 }
 
+uint32_t ByteLevel(double level) {
+  return static_cast<uint32_t>(std::lround(std::clamp(level, 0.0, 1.0) * 255.0));
+}
+
+uint32_t PremultipliedPixel(double red, double green, double blue, double alpha) {
+  return ByteLevel(alpha) << 24 | ByteLevel(red * alpha) << 16 | ByteLevel(green * alpha) << 8 |
+         ByteLevel(blue * alpha);
+}
+
 std::vector<uint32_t> PaintPixels(int width, int height, const TPainter& painter) {
   std::vector<uint32_t> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
-  auto level = [](double v) {
-    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
   constexpr double step = 1.0 / SamplesPerSide;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -104,8 +117,9 @@ std::vector<uint32_t> PaintPixels(int width, int height, const TPainter& painter
         }
       }
       constexpr double samples = SamplesPerSide * SamplesPerSide;
-      const uint32_t g = level(grey / samples);
-      pixels[static_cast<size_t>(y) * width + x] = level(alpha / samples) << 24 | g << 16 | g << 8 | g;
+      const uint32_t g = ByteLevel(grey / samples);
+      pixels[static_cast<size_t>(y) * width + x] =
+          ByteLevel(alpha / samples) << 24 | g << 16 | g << 8 | g;
     }
   }
   return pixels;

@@ -36,6 +36,11 @@ using TPainter = std::function<TPaint(TVec)>;
 // White where the shape is, transparent elsewhere.
 TPainter Solid(TShape shape);
 
+// A level from 0 to 1 (clamped) as a byte value, rounded.
+uint32_t ByteLevel(double level);
+// A premultiplied 0xAARRGGBB pixel of colour channels and alpha from 0 to 1.
+uint32_t PremultipliedPixel(double red, double green, double blue, double alpha);
+
 // Premultiplied 0xAARRGGBB pixels of a width x height picture, row by row; pixel (x, y) covers
 // the points from (x, y) to (x + 1, y + 1).
 std::vector<uint32_t> PaintPixels(int width, int height, const TPainter& painter);

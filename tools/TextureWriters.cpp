@@ -1,27 +1,22 @@
 #include "tools/TextureWriters.h"
 
+#include "engine/media/EngineVideo.h"
 #include "tools/WriterBytes.h"
 
 int32_t TpxBytesPerPixel(int32_t format) {
-  switch (format) {
-    case 21:
-    case 22:
-      return 4;
-    case 23:
-    case 51:
-      return 2;
-    case 28:
-    case 50:
-      return 1;
-    default:
-      return 0;
-  }
+  return BytesPerPixelOf(format);
 }
 
 std::string ArgbPixels(const std::vector<uint32_t>& colors) {
   std::string out;
   for (uint32_t color : colors) AppendLittleEndian(out, color);
   return out;
+}
+
+std::string WriteArgbTexture(int32_t width, int32_t height, const std::vector<uint32_t>& colors) {
+  TTpxWriter writer;
+  writer.AddImage({.Width = width, .Height = height, .Format = 21, .Pixels = ArgbPixels(colors)});
+  return writer.Bytes();
 }
 
 void TTpxWriter::AddChunk(uint32_t kind, const std::string& payload,
@@ -32,7 +27,7 @@ void TTpxWriter::AddChunk(uint32_t kind, const std::string& payload,
 }
 
 void TTpxWriter::AddImage(const TTpxImage& image) {
-  const int32_t bytesPerPixel = image.BytesPerPixel.value_or(TpxBytesPerPixel(image.Format));
+  const int32_t bytesPerPixel = image.BytesPerPixel.value_or(BytesPerPixelOf(image.Format));
   std::string payload;
   AppendLittleEndian(payload, 0);
   AppendLittleEndian(payload, static_cast<uint32_t>(image.Width));
