@@ -25,13 +25,8 @@ std::vector<std::string> LatinFont() {
     segments.push_back({x, 0, width, 28});
     x += width;
   }
-  TTpxWriter writer;
-  writer.AddImage({.Width = x,
-                   .Height = 28,
-                   .Format = 21,
-                   .Pixels = ArgbPixels(std::vector<uint32_t>(static_cast<size_t>(x) * 28,
-                                                              0xFFFFFFFFu))});
-  return {writer.Bytes(), WriteSegmentsFile(segments)};
+  return {WriteArgbTexture(x, 28, std::vector<uint32_t>(static_cast<size_t>(x) * 28, 0xFFFFFFFFu)),
+          WriteSegmentsFile(segments)};
 }
 
 // The video on the recording device and the texts, with the engine font's Latin range.

@@ -3,10 +3,6 @@
 #include "engine/media/EngineVideo.h"
 #include "tools/WriterBytes.h"
 
-int32_t TpxBytesPerPixel(int32_t format) {
-  return BytesPerPixelOf(format);
-}
-
 std::string ArgbPixels(const std::vector<uint32_t>& colors) {
   std::string out;
   for (uint32_t color : colors) AppendLittleEndian(out, color);

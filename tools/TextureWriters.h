@@ -47,9 +47,6 @@ class TTpxWriter {
   std::string Data;
 };
 
-// Bytes of one pixel of a container format code; 0 for an unknown code: the engine's table
-// (BytesPerPixelOf), which the image chunk's defaults also use.
-int32_t TpxBytesPerPixel(int32_t format);
 // Pixels of an A8R8G8B8 image from 0xAARRGGBB values, row by row.
 std::string ArgbPixels(const std::vector<uint32_t>& colors);
 // A container of one A8R8G8B8 image of width x height 0xAARRGGBB values, row by row.

@@ -30,9 +30,7 @@ class GlEffects : public GlVideoTest {
 };
 
 TEST_F(GlEffects, ParticlesDrawWhereTheirStartModePutsThem) {
-  TTpxWriter writer;
-  writer.AddImage({.Width = 1, .Height = 1, .Format = 21, .Pixels = ArgbPixels({0xFFFFFFFFu})});
-  WriteProgramFile("Ordinary/G2White.tpx", writer.Bytes());
+  WriteProgramFile("Ordinary/G2White.tpx", WriteArgbTexture(1, 1, {0xFFFFFFFFu}));
   // A 16 x 16 canvas, one pixel a unit, its origin at pixel (8, 8).
   TCanvas* canvas = PixelCanvas(16, 16);
   // Red squares of 2 x 2 on a horizontal line 8 units wide around (1, -4), two a burst, drawn at

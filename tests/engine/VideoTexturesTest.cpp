@@ -28,7 +28,7 @@ class Textures : public VideoTest {
     image.Width = width;
     image.Height = height;
     image.Format = format;
-    image.Pixels.resize(static_cast<size_t>(width) * height * TpxBytesPerPixel(format));
+    image.Pixels.resize(static_cast<size_t>(width) * height * BytesPerPixelOf(format));
     for (size_t i = 0; i < image.Pixels.size(); ++i)
       image.Pixels[i] = static_cast<char>(seed + 7 * i);
     return image;

@@ -31,13 +31,9 @@ void VideoTest::WriteOrdinary(const std::string& name, const std::string& ext,
 }
 
 std::string VideoTest::OneImage(int32_t width, int32_t height, uint32_t color) {
-  TTpxWriter writer;
-  writer.AddImage({.Width = width,
-                   .Height = height,
-                   .Format = 21,
-                   .Pixels = ArgbPixels(std::vector<uint32_t>(
-                       static_cast<size_t>(width) * static_cast<size_t>(height), color))});
-  return writer.Bytes();
+  return WriteArgbTexture(
+      width, height,
+      std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), color));
 }
 
 const TRecordedTexture& VideoTest::OnDevice(const TTexture* texture) {
