@@ -28,7 +28,6 @@ constexpr int64_t ImageHeaderSize = 24;
 // FirstFrame, FrameCount, Duration and CurveLength of one kind-7 entry.
 constexpr int64_t AnimationEntrySize = 16;
 
-// A curve of the given length; nothing is taken before the bytes are known to be there.
 // Reads and checks an image chunk's header. Every field must agree with the others and with
 // the chunk's length, and the rows must be in the file, before anything is taken for them.
 TImageHeader ReadImageHeader(TStream& stream, uint32_t length) {
