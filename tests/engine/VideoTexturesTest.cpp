@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/ImageWriters.h"
+#include "tools/WriterBytes.h"
 
 using namespace testing_support;
 
@@ -121,8 +122,8 @@ TEST_F(Textures, DamagedContainersAreMissingWithTheirLogLine) {
     };
   };
   auto int32 = [](uint32_t value) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
+    std::string out;
+    AppendLittleEndian(out, value);
     return out;
   };
   struct Case {
