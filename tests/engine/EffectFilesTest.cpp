@@ -12,6 +12,7 @@
 #include "engine/platform/ApplicationState.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/EffectWriters.h"
+#include "tools/WriterBytes.h"
 
 using namespace testing_support;
 
@@ -321,8 +322,8 @@ TEST_F(EffectFiles, BrokenEffectsAreTheDefaultEffect) {
   const std::string body = WriteEmitterRecord(bare).substr(4);
   ASSERT_EQ(body.size(), 232u);
   auto int32 = [](int32_t value) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+    std::string out;
+    AppendInt32(out, value);
     return out;
   };
   struct Case {
