@@ -26,13 +26,10 @@ bool ReadTag(TStream& stream, const char* tag) {
   return std::memcmp(bytes, tag, 4) == 0;
 }
 
-// The PCM block: its size is checked against what the file still holds before any memory is
-// taken, so a size read from a damaged file can never ask for more.
-void ReadPcm(TStream& stream, uint64_t size, std::string& pcm) {
-  // A block above 2 GB is refused like one the file cannot hold.
-  CheckBytesLeft(stream, size > INT32_MAX ? INT64_MAX : static_cast<int64_t>(size));
-  pcm.resize(static_cast<size_t>(size));
-  stream.ReadBuffer(pcm.data(), static_cast<int64_t>(size));
+// The PCM block, checked against what the file still holds before any memory is taken; a block
+// above 2 GB is refused like one the file cannot hold.
+std::string ReadPcm(TStream& stream, uint64_t size) {
+  return ReadBytes(stream, size > INT32_MAX ? INT64_MAX : static_cast<int64_t>(size));
 }
 
 void CheckFormat(uint32_t channels, uint32_t rate) {
@@ -80,7 +77,7 @@ bool ReadSpxSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t&
     ReadUInt32(stream);
     CheckFormat(soundChannels, soundRate);
     // The product is taken whole: one that does not fit 32 bits is no size a file can hold.
-    ReadPcm(stream, uint64_t{first} * second, pcm);
+    pcm = ReadPcm(stream, uint64_t{first} * second);
     channels = static_cast<int32_t>(soundChannels);
     rate = static_cast<int32_t>(soundRate);
     return true;
@@ -111,7 +108,7 @@ void ReadWavSound(TStream& stream, std::string& pcm, int32_t& channels, int32_t&
     stream.ReadBuffer(id, 4);
     const uint32_t size = ReadUInt32(stream);
     if (std::memcmp(id, "data", 4) == 0) {
-      ReadPcm(stream, size, pcm);
+      pcm = ReadPcm(stream, size);
       channels = formatChannels;
       rate = static_cast<int32_t>(formatRate);
       return;
