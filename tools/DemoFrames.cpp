@@ -61,7 +61,7 @@ TPainter DecoratedBorder(int border) {
   };
 }
 
-// The tail of the north edge in a T x T picture: the edge's strip along the bottom, A high, and
+// The tail of the north edge in a T x T picture: the edge's strip along the bottom, B high, and
 // a triangle rising from it to a point at the top.
 TPainter NorthTail(int border) {
   constexpr double t = TailSize;
