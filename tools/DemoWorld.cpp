@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -106,7 +107,11 @@ class TNode {
   }
   float AsFloat() const {
     if (!value_.is_number()) Fail(path_, "expected a number");
-    return value_.get<float>();
+    double value = value_.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+      Fail(path_, "the number does not fit in single precision");
+    }
+    return static_cast<float>(value);
   }
   std::string AsString() const {
     if (!value_.is_string()) Fail(path_, "expected a text in quotes");
@@ -126,9 +131,21 @@ class TNode {
   std::set<std::string, std::less<>> used_;
 };
 
-// A byte range field: "min" and "max".
-TWorldRange RangeOf(TNode& node) {
-  return {node.Int("min"), node.Int("max")};
+// An optional [minimum, maximum] field with low <= minimum <= maximum <= high.
+void MinMax(TNode& node, std::string_view key, int32_t low, int32_t high, int32_t& minimum,
+            int32_t& maximum) {
+  if (!node.Has(key)) return;
+  std::vector<TNode> pair = node.Items(key, 2);
+  if (pair.size() == 2) {
+    minimum = pair[0].AsInt();
+    maximum = pair[1].AsInt();
+  }
+  if (pair.size() != 2 || minimum < low || maximum > high || minimum > maximum) {
+    std::string upper =
+        high == std::numeric_limits<int32_t>::max() ? "" : " <= " + std::to_string(high);
+    Fail(node.At(key), "expected [minimum, maximum] with " + std::to_string(low) +
+                           " <= minimum <= maximum" + upper);
+  }
 }
 
 uint8_t ByteOf(TNode& node, std::string_view key) {
@@ -429,7 +446,7 @@ class TWorldReader {
   std::pair<std::string, TWorldRange> PropRange(TNode& node) {
     node.ExpectObject();
     std::string prop = Ref(node, "prop", propNames_, "prop");
-    TWorldRange range = RangeOf(node);
+    TWorldRange range = {node.Int("min"), node.Int("max")};
     node.Done();
     return {prop, range};
   }
@@ -444,15 +461,9 @@ class TWorldReader {
     site.Caption = Caption(node);
     site.NoIcon = node.Bool("noIcon");
     site.StartsByItself = node.Bool("startsByItself");
-    if (node.Has("respawn")) {
-      std::vector<TNode> respawn = node.Items("respawn", 2);
-      if (respawn.size() != 2) Fail(node.At("respawn"), "expected [minimum, maximum]");
-      site.RespawnMin = respawn[0].AsInt();
-      site.RespawnMax = respawn[1].AsInt();
-      if (site.RespawnMin < 0 || site.RespawnMax < site.RespawnMin) {
-        Fail(node.At("respawn"), "expected 0 <= minimum <= maximum (leave it out: never)");
-      }
-    }
+    // Left out: the site never comes back.
+    MinMax(node, "respawn", 0, std::numeric_limits<int32_t>::max(), site.RespawnMin,
+           site.RespawnMax);
     site.TimeValue = node.Int("timeValue");
     site.Main = node.Bool("main");
     site.Ending = node.Bool("ending");
@@ -517,15 +528,7 @@ class TWorldReader {
     node.ExpectObject();
     TWorldScene scene;
     scene.Repeatable = node.Bool("repeatable");
-    if (node.Has("random")) {
-      std::vector<TNode> random = node.Items("random", 2);
-      if (random.size() != 2) Fail(node.At("random"), "expected [minimum, maximum]");
-      scene.RandomMin = random[0].AsInt();
-      scene.RandomMax = random[1].AsInt();
-      if (scene.RandomMin < 1 || scene.RandomMax > 100 || scene.RandomMin > scene.RandomMax) {
-        Fail(node.At("random"), "expected 1 <= minimum <= maximum <= 100");
-      }
-    }
+    MinMax(node, "random", 1, 100, scene.RandomMin, scene.RandomMax);
     if (node.Has("condition")) {
       TNode condition = node.Field("condition");
       std::tie(scene.ConditionSite, scene.ConditionType) = Condition(condition);
@@ -610,13 +613,27 @@ class TWorldReader {
 
 TDemoWorld ReadDemoWorld(std::string_view source, const std::string& fileName,
                          const TDemoWorldResources& resources) {
+  // The parser keeps the last of two equal keys of an object; a source that gives one twice is
+  // refused instead, since one of the two would be lost without a word.
+  std::vector<std::set<std::string>> openKeys;
+  std::string twice;
+  auto watch = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) openKeys.emplace_back();
+    if (event == json::parse_event_t::object_end) openKeys.pop_back();
+    if (event == json::parse_event_t::key && twice.empty() &&
+        !openKeys.back().insert(parsed.get<std::string>()).second) {
+      twice = parsed.get<std::string>();
+    }
+    return true;
+  };
   json document;
   try {
     // Comments are allowed: the source is meant to be read.
-    document = json::parse(source, nullptr, true, true);
+    document = json::parse(source, watch, true, true);
   } catch (const json::parse_error& error) {
     Fail(fileName, error.what());
   }
+  if (!twice.empty()) Fail(fileName, "the field " + Quote(twice) + " is given twice in one object");
   try {
     TNode root(document, "");
     return TWorldReader(resources).Read(root);

@@ -119,6 +119,10 @@ TEST(DemoWorldTest, NamesThePlaceOfEveryBadName) {
        "effect: \"J9Tune\" is not an effect of the demo folder"},
       {"\"count\": 3", "\"count\": 3000000000", "count: the number does not fit in 32 bits"},
       {"\"count\": 3", "\"count\": 3,", "W.json: [json.exception.parse_error"},
+      {"\"count\": 3", "\"count\": 3, \"prop\": \"Coin\"",
+       "W.json: the field \"prop\" is given twice in one object"},
+      {"\"figure\": \"F3Tree\"", "\"figure\": \"F3Tree\", \"at\": [0, 1e300]",
+       "plots[0] / at[1]: the number does not fit in single precision"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.To);
