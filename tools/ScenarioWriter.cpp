@@ -29,18 +29,25 @@ int32_t SizeOf(const auto& items) {
   return static_cast<int32_t>(items.size());
 }
 
-// The ids of a world, every one handed out by the same counter.
+// The ids of a world, every one handed out by the same counter, with the objects they belong to
+// (for messages; made only when asked for).
 template <typename Visit>
 void ForEachId(TScenarioWorld& world, Visit visit) {
-  for (TWorldProp& prop : world.Props) visit(prop.Id);
+  for (TWorldProp& prop : world.Props) visit(prop.Id, [&] { return "prop " + Quote(prop.Name); });
   for (TWorldRegion& region : world.Regions) {
-    visit(region.Id);
+    auto inRegion = [&] { return "region " + Quote(region.Name); };
+    visit(region.Id, inRegion);
     for (TWorldSite& site : region.Sites) {
-      visit(site.Id);
-      for (TWorldScene& scene : site.Scenes) visit(scene.Id);
+      auto inSite = [&] { return inRegion() + ", site " + Quote(site.Name); };
+      visit(site.Id, inSite);
+      for (size_t i = 0; i < site.Scenes.size(); ++i) {
+        visit(site.Scenes[i].Id, [&] { return inSite() + ", scene " + std::to_string(i + 1); });
+      }
     }
   }
-  for (TWorldAchievement& achievement : world.Achievements) visit(achievement.Id);
+  for (TWorldAchievement& achievement : world.Achievements) {
+    visit(achievement.Id, [&] { return "achievement " + Quote(achievement.Name); });
+  }
 }
 
 // One name table: its names in file order and their 1-based references.
@@ -390,16 +397,19 @@ std::string DialogKindName(int32_t dialog) {
 }
 
 void AssignScenarioIds(TScenarioWorld& world) {
-  std::set<int32_t> taken;
+  std::map<int32_t, std::string> taken;
   int32_t highest = 0;
-  ForEachId(world, [&](int32_t& id) {
+  ForEachId(world, [&](int32_t& id, auto owner) {
     if (id == 0) return;
-    if (id < 0) Refuse("", "id " + std::to_string(id) + " is below 1");
-    if (!taken.insert(id).second) Refuse("", "id " + std::to_string(id) + " is given twice");
+    if (id < 0) Refuse(owner(), "id " + std::to_string(id) + " is below 1");
+    auto [earlier, added] = taken.emplace(id, owner());
+    if (!added) {
+      Refuse(owner(), "id " + std::to_string(id) + " is given twice (" + earlier->second + ")");
+    }
     highest = std::max(highest, id);
   });
   int32_t counter = 0;
-  ForEachId(world, [&](int32_t& id) {
+  ForEachId(world, [&](int32_t& id, auto) {
     if (id != 0) return;
     do {
       if (counter == std::numeric_limits<int32_t>::max()) Refuse("", "ids run out");
@@ -415,7 +425,7 @@ TScenarioFile ComposeScenario(const TScenarioWorld& described) {
   TScenarioWorld world = described;
   AssignScenarioIds(world);
   int32_t highest = 0;
-  ForEachId(world, [&](int32_t& id) { highest = std::max(highest, id); });
+  ForEachId(world, [&](int32_t& id, auto) { highest = std::max(highest, id); });
   if (*world.NextId < highest) {
     Refuse("", "NextId " + std::to_string(*world.NextId) + " is below the highest id " +
                    std::to_string(highest) + ": the game would hand out an id twice");
