@@ -60,13 +60,14 @@ void Register(std::unique_ptr<TContainer>& registry, TItem* item) {
   registry->Add(item, true);
 }
 
-// Frees a registry's objects last to first, each through its own tear-down.
-template <class Teardown>
-void FreeRegistry(std::unique_ptr<TContainer>& registry, Teardown teardown) {
+// Frees a registry's objects last to first; forms and dialogs go through their tear-down.
+void FreeRegistry(std::unique_ptr<TContainer>& registry, bool forms) {
   if (!registry) return;
   while (TItem* item = registry->GetLast()) {
-    teardown(item);
-    if (item->Container == registry.get()) registry->Remove(item, true);
+    if (forms)
+      FreeGuiForm(static_cast<TGuiForm*>(item));
+    else
+      registry->Remove(item, true);
   }
   registry.reset();
 }
@@ -257,11 +258,11 @@ void FinalizeGui() {
     ReleaseHint();
     ReleaseCursor();
   }
-  FreeRegistry(GuiForms, [](TItem* item) { FreeGuiForm(static_cast<TGuiForm*>(item)); });
-  FreeRegistry(GuiTransitions, [](TItem*) {});
-  FreeRegistry(GuiDialogs, [](TItem* item) { FreeGuiForm(static_cast<TGuiDialog*>(item)); });
-  FreeRegistry(GuiHints, [](TItem*) {});
-  FreeRegistry(GuiCursors, [](TItem*) {});
+  FreeRegistry(GuiForms, true);
+  FreeRegistry(GuiTransitions, false);
+  FreeRegistry(GuiDialogs, true);
+  FreeRegistry(GuiHints, false);
+  FreeRegistry(GuiCursors, false);
   CurrentCursor = nullptr;
   CurrentHint = nullptr;
   for (TGuiDialog*& level : DialogLevels) level = nullptr;
