@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineGuiInternal.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineUtils.h"
 
@@ -78,10 +79,14 @@ TGuiControl::TGuiControl(TGuiForm* form, int32_t layerOffset, TCanvas* canvas, T
 void FreeGuiControl(TGuiControl* control) {
   if (control == nullptr) return;
   control->ReleaseVisuals();
-  if (control->Container != nullptr)
-    control->Container->Remove(control, true);
+  FreeGuiItem(control);
+}
+
+void FreeGuiItem(TItem* item) {
+  if (item->Container != nullptr)
+    item->Delete();
   else
-    delete control;
+    delete item;
 }
 
 bool TGuiControl::HitTest(TPoint p) {

@@ -1,9 +1,10 @@
-// Hint templates: their fades and the placing of the balloon beside its control.
+// Hint templates: their fades, which dialogs share, and the balloon placed beside its control.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineGuiInternal.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/platform/EngineTimer.h"
 
@@ -20,20 +21,25 @@ void TGuiHint::FadeOut() {
 }
 
 void TGuiHint::Animate() {
-  float t = GetFrameTime();
-  if (State == 0) {
-    Progress = FadeInTime > 0.0f ? Progress + t / FadeInTime : 2.0f;
-    if (Progress >= 1.0f) {
-      State = 1;
-      Progress = 1.0f;
-    }
-  } else if (State == 2) {
-    Progress = FadeOutTime > 0.0f ? Progress - t / FadeOutTime : -1.0f;
-    if (Progress <= 0.0f) {
-      State = 3;
-      Progress = 0.0f;
-    }
+  StepFade(State, Progress, FadeInTime, FadeOutTime, GetFrameTime());
+}
+
+bool StepFade(int32_t& state, float& level, float fadeIn, float fadeOut, float frameTime) {
+  if (state == 0) {
+    level = fadeIn > 0.0f ? level + frameTime / fadeIn : 2.0f;
+    if (level < 1.0f) return false;
+    state = 1;
+    level = 1.0f;
+    return true;
   }
+  if (state == 2) {
+    level = fadeOut > 0.0f ? level - frameTime / fadeOut : -1.0f;
+    if (level > 0.0f) return false;
+    state = 3;
+    level = 0.0f;
+    return true;
+  }
+  return false;
 }
 
 void TGuiHint::Arrange(TFont font, float gap, float margin, float padX, float padY,

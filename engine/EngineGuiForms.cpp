@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineGuiInternal.h"
 #include "engine/EngineUtils.h"
 #include "engine/platform/EngineTimer.h"
 
@@ -22,10 +23,7 @@ void FreeGuiForm(TGuiForm* form) {
   if (form == nullptr) return;
   if (form->Shown) form->Hide();
   form->Finalize();
-  if (form->Container != nullptr)
-    form->Container->Remove(form, true);
-  else
-    delete form;
+  FreeGuiItem(form);
 }
 
 void TGuiForm::Show(int32_t layer) {
@@ -275,22 +273,11 @@ void TGuiDialog::Dismiss(bool immediately) {
 }
 
 void TGuiDialog::Animate() {
-  float t = GetFrameTime();
-  if (State == 0) {
-    Alpha = CurrentFadeIn > 0.0f ? Alpha + t / CurrentFadeIn : 2.0f;
-    if (Alpha >= 1.0f) {
-      State = 1;
-      Alpha = 1.0f;
-      AcceptsInput = true;
-    }
-  } else if (State == 2) {
-    Alpha = CurrentFadeOut > 0.0f ? Alpha - t / CurrentFadeOut : -1.0f;
-    if (Alpha <= 0.0f) {
-      State = 3;
-      Alpha = 0.0f;
-      Hide();
-    }
-  }
+  if (!StepFade(State, Alpha, CurrentFadeIn, CurrentFadeOut, GetFrameTime())) return;
+  if (State == 1)
+    AcceptsInput = true;
+  else
+    Hide();
 }
 
 void TGuiDialog::Answer() {

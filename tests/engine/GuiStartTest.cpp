@@ -1,14 +1,11 @@
-// The GUI inside the program's own life cycle: started after the profiles, run as the frame's
-// GUI step, stopped first; and the "-showfps" counter.
+// The GUI's start and stop on their own, and the "-showfps" counter. (Its place in the program's
+// start-up and shutdown is a life-cycle test.)
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
-#include "tests/support/Fakes.h"
 #include "tests/support/GuiFixture.h"
 #include "tests/support/GuiTitle.h"
-#include "tests/support/RecordingGpu.h"
-#include "tools/TextWriters.h"
 
 using namespace testing_support;
 
@@ -16,76 +13,9 @@ namespace {
 
 using CallList = std::vector<std::string>;
 
-class GuiLifecycle : public ::testing::Test {
- protected:
-  TTempFolder folder;
-  TFakeSystem system;
-  TStoreScope store;
-  TScriptedQueue queue;
-  TFakeWindow window;
-  TRecordingGpu gpu;
-
-  void SetUp() override {
-    ResetApplicationState();
-    GuiJournal().Clear();
-    host::CreateFolders(folder.File("program/Languages/english"));
-    host::WriteWholeFile(folder.File("program/Languages/english/LanguageSettings.xml"),
-                         WriteLanguageSettings({}));
-    system.ExecutablePath = folder.File("program/quillmoor");
-    system.AppDataFolder = folder.File("data/");
-    SetCommandLineArguments({system.ExecutablePath, "-nosound"});
-  }
-  void TearDown() override {
-    ResetApplicationState();
-    GuiJournal().Clear();
-  }
-};
-
-TEST_F(GuiLifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFirst) {
-  // The program's own table, each routine wrapped to write down its call.
-  CallList journal;
-  std::vector<TComponentRoutines> table = StandardComponents();
-  for (TComponentRoutines& component : table) {
-    auto start = component.Initialize;
-    auto stop = component.Finalize;
-    std::string name = component.Name;
-    component.Initialize = [&journal, start, name] {
-      journal.push_back("Init " + name);
-      start();
-    };
-    component.Finalize = [&journal, stop, name] {
-      journal.push_back("Stop " + name);
-      stop();
-    };
-  }
-  SetComponents(table);
-  int frames = 0;
-  SetFrameHook([&] {
-    ++frames;
-    if (frames == 1) {
-      EXPECT_TRUE(IsGuiInitialized());
-      EXPECT_EQ(GetCurrentForm(), nullptr);  // no title forms yet: none is shown
-      AddTestForm("Menu");
-      ShowForm("Menu");
-    }
-    if (frames == 2) TerminateApplication();
-  });
-  RunMessageLoop();
-
-  EXPECT_FALSE(IsErrorOccurred()) << GetErrorText();
-  const CallList order = {"Storage", "Window", "Timer", "Script", "Audio", "Video",
-                          "Texts",   "Effects", "Players", "Gui"};
-  CallList expected;
-  for (const std::string& name : order) expected.push_back("Init " + name);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) expected.push_back("Stop " + *it);
-  EXPECT_EQ(journal, expected);
-  // The second frame's GUI step activated the form; the GUI's stop hid and freed it.
-  EXPECT_EQ(GuiJournal().Take(), (CallList{"Menu.Initialize", "Menu.Open", "Menu.Activate",
-                                           "Menu.Deactivate", "Menu.Close", "Menu.Finalize"}));
-  EXPECT_FALSE(IsGuiInitialized());
-}
-
-TEST_F(GuiLifecycle, StopWithoutStartAndRegistrationBeforeStartAreHarmless) {
+TEST(GuiLifecycle, StopWithoutStartAndRegistrationBeforeStartAreHarmless) {
+  ResetApplicationState();
+  GuiJournal().Clear();
   FinalizeGui();
   UpdateGui();
   RefreshGuiCaptions();
@@ -96,6 +26,7 @@ TEST_F(GuiLifecycle, StopWithoutStartAndRegistrationBeforeStartAreHarmless) {
   EXPECT_EQ(GetCurrentForm(), nullptr);
   EXPECT_EQ(GuiJournal().Take(), (CallList{"Lost.Initialize", "Lost.Finalize"}));
   FinalizeGui();
+  GuiJournal().Clear();
 }
 
 class GuiFps : public GuiTest {};
