@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -48,6 +49,36 @@ class GuiDispatch : public GuiTest {
     Calls();
   }
 };
+
+TEST_F(GuiDispatch, ControlsAreDrawnOnTheDevice) {
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, 3);
+  gpu.ClearCalls();
+  a->SetVisible(false);
+  Frame();
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, 2);
+  EXPECT_EQ(std::count(gpu.Calls.begin(), gpu.Calls.end(), "Draw"), 2);
+}
+
+// A handler that hides or rebuilds its form ends the pass over the form's controls.
+TEST_F(GuiDispatch, PassesStopWhenAHandlerHidesOrRebuildsTheForm) {
+  GuiJournal().Quiet = {"Render", "Update 1", "Update 0"};
+  GuiJournal().Reactions.emplace("Menu.A.Update", [this] { menu->Reopen(); });
+  Frame();
+  CallList calls = Calls();
+  auto reopened = std::find(calls.begin(), calls.end(), "Menu.A.Update");
+  ASSERT_NE(reopened, calls.end());
+  EXPECT_EQ(std::count(reopened, calls.end(), "Menu.B.Update"), 0);
+  EXPECT_EQ(std::count(reopened, calls.end(), "Menu.Open"), 1);
+  // The new controls are drawn by the frame's render pass.
+  EXPECT_EQ(std::count(reopened, calls.end(), "Menu.A.Render 1"), 1);
+  GuiJournal().Reactions.clear();
+  GuiJournal().Reactions.emplace("Menu.Update", [] { CloseForm(); });
+  Frame();
+  calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Menu.Close"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Menu.A.Update"), 0);
+  EXPECT_EQ(GetCurrentForm(), nullptr);
+}
 
 TEST_F(GuiDispatch, FramesOfPointerAndKeysGiveTheirCalls) {
   using namespace host;
@@ -252,6 +283,12 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
         "Menu.A.Render 0", "Menu.Close",
         "Menu.C.ReleaseVisuals", "Menu.B.ReleaseVisuals", "Menu.A.ReleaseVisuals", "Play.Open",
         "Play.Activate"},
+       0},
+      {"MouseEnter hides its form: no press follows", false, "Menu.A.MouseEnter",
+       [] { CloseForm(); }, {},
+       {"Menu.A.MouseLeave", "Menu.Deactivate", "Menu.C.Render 0", "Menu.B.Render 0",
+        "Menu.A.Render 0", "Menu.Close", "Menu.C.ReleaseVisuals", "Menu.B.ReleaseVisuals",
+        "Menu.A.ReleaseVisuals"},
        0},
       {"the form's MouseDown opens a dialog", false, "Menu.MouseDown 0,0",
        [] { ShowDialog("Other", "", "", 0, 0); }, {},
