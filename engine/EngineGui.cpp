@@ -121,7 +121,8 @@ void DispatchPointer(float frameTime) {
   TGuiForm* form = InputForm;
   if (control == nullptr || !StillReceives(form)) return;
   TPoint mouse = GetMousePosition();
-  TPoint p = {mouse.X - (control->X + control->Origin.X), mouse.Y - (control->Y + control->Origin.Y)};
+  TPoint p = {mouse.X - (control->X + control->Origin.X),
+              mouse.Y - (control->Y + control->Origin.Y)};
   auto still = [&] { return StillReceives(form) && HoveredControl == control; };
   if (IsButtonDown(0)) {
     if (!WasButtonDown(0)) {
@@ -307,7 +308,8 @@ void UpdateGui() {
   }
   // 5. Hover.
   TGuiControl* under = nullptr;
-  if (IsMouseInWindow() && StillReceives(InputForm)) under = InputForm->ControlAt(GetMousePosition());
+  if (IsMouseInWindow() && StillReceives(InputForm))
+    under = InputForm->ControlAt(GetMousePosition());
   if (under != HoveredControl) {
     UnhoverControl();
     if (under != nullptr && StillReceives(under->Form)) {

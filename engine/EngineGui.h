@@ -79,7 +79,6 @@ struct TGuiPenStep {
 // ---------------------------------------------------------------------------------------------
 // Controls (EngineGuiControl.cpp)
 
-class TGuiControl;
 // A control class: makes one control of its class for a form (BuildVisuals not yet called).
 using TGuiControlClass = TGuiControl* (*)(TGuiForm* form, int32_t layerOffset, TCanvas* canvas,
                                           TPoint origin, const TGuiRect& rect);
@@ -282,7 +281,7 @@ class TGuiDialog : public TGuiForm {
   bool AcceptsInput = false;  // from the end of the fade-in until dismissed
   float FadeInTime = 0.0f, FadeOutTime = 0.0f;
   float CurrentFadeIn = 0.0f, CurrentFadeOut = 0.0f;  // of this opening; Open may change them
-  int32_t State = 3;  // 0 fading in, 1 open, 2 fading out, 3 closed
+  int32_t State = 3;                                  // 0 fading in, 1 open, 2 fading out, 3 closed
   float Alpha = 0.0f;
   std::string FirstText, SecondText;
   TGuiValue FirstValue = 0, SecondValue = 0;

@@ -194,41 +194,96 @@ void TGuiControl::SetChecked(bool value) {
 
 void TGuiControl::SetProperty(int32_t index, const TGuiProperty& value) {
   switch (index) {
-    case 0: SetName(value.AsString()); break;
-    case 1: Group = value.AsString(); break;
-    case 2: Visible = value.AsBoolean(); break;
-    case 3: Enabled = value.AsBoolean(); break;
-    case 4: Checked = value.AsBoolean(); break;
-    case 5: Checkable = value.AsBoolean(); break;
-    case 6: Scale = value.AsSingle(); break;
-    case 7: Facing = static_cast<TFacing>(value.AsInteger()); break;
-    case 8: Number = value.AsInteger(); break;
-    case 9: Shading = static_cast<TShading>(value.AsInteger()); break;
+    case 0:
+      SetName(value.AsString());
+      break;
+    case 1:
+      Group = value.AsString();
+      break;
+    case 2:
+      Visible = value.AsBoolean();
+      break;
+    case 3:
+      Enabled = value.AsBoolean();
+      break;
+    case 4:
+      Checked = value.AsBoolean();
+      break;
+    case 5:
+      Checkable = value.AsBoolean();
+      break;
+    case 6:
+      Scale = value.AsSingle();
+      break;
+    case 7:
+      Facing = static_cast<TFacing>(value.AsInteger());
+      break;
+    case 8:
+      Number = value.AsInteger();
+      break;
+    case 9:
+      Shading = static_cast<TShading>(value.AsInteger());
+      break;
     case 10: {
       int32_t v = value.AsInteger();
       Color = {static_cast<float>((v >> 16) & 255) / 255.0f,
                static_cast<float>((v >> 8) & 255) / 255.0f, static_cast<float>(v & 255) / 255.0f};
       break;
     }
-    case 11: Alpha = value.AsSingle(); break;
-    case 12: Factor = value.AsSingle(); break;
+    case 11:
+      Alpha = value.AsSingle();
+      break;
+    case 12:
+      Factor = value.AsSingle();
+      break;
     case 13:
-    case 14: TextureName = value.AsString(); break;
-    case 15: OverlayName = value.AsString(); break;
+    case 14:
+      TextureName = value.AsString();
+      break;
+    case 15:
+      OverlayName = value.AsString();
+      break;
     case 16:
-    case 17: Segment = value.AsInteger(); break;
-    case 18: OverlaySegment = value.AsInteger(); break;
-    case 19: EffectName = value.AsString(); break;
-    case 20: Font = static_cast<TFont>(value.AsInteger()); break;
-    case 21: TextFlags = static_cast<uint8_t>(value.AsInteger()); break;
-    case 22: SetCaption(value.AsString()); break;
-    case 23: SetCaptionKey(value.AsString()); break;
-    case 24: SetHint(value.AsString()); break;
-    case 25: SetHintKey(value.AsString()); break;
-    case 26: CursorName = value.AsString(); break;
-    case 27: HintName = value.AsString(); break;
-    case 28: HintBeside = value.AsBoolean(); break;
-    case 29: Value = value.AsInteger(); break;
-    default: break;
+    case 17:
+      Segment = value.AsInteger();
+      break;
+    case 18:
+      OverlaySegment = value.AsInteger();
+      break;
+    case 19:
+      EffectName = value.AsString();
+      break;
+    case 20:
+      Font = static_cast<TFont>(value.AsInteger());
+      break;
+    case 21:
+      TextFlags = static_cast<uint8_t>(value.AsInteger());
+      break;
+    case 22:
+      SetCaption(value.AsString());
+      break;
+    case 23:
+      SetCaptionKey(value.AsString());
+      break;
+    case 24:
+      SetHint(value.AsString());
+      break;
+    case 25:
+      SetHintKey(value.AsString());
+      break;
+    case 26:
+      CursorName = value.AsString();
+      break;
+    case 27:
+      HintName = value.AsString();
+      break;
+    case 28:
+      HintBeside = value.AsBoolean();
+      break;
+    case 29:
+      Value = value.AsInteger();
+      break;
+    default:
+      break;
   }
 }

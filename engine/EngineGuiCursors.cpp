@@ -42,8 +42,8 @@ bool StepFade(int32_t& state, float& level, float fadeIn, float fadeOut, float f
   return false;
 }
 
-void TGuiHint::Arrange(TFont font, float gap, float margin, float padX, float padY,
-                       float minSize, float minSide, float maxWidth) {
+void TGuiHint::Arrange(TFont font, float gap, float margin, float padX, float padY, float minSize,
+                       float minSide, float maxWidth) {
   const float halfWidth = DesignSize.Width / 2;
   const float halfHeight = DesignSize.Height / 2;
   TextSize = MeasureText(Text, nullptr, font, maxWidth);
@@ -60,10 +60,14 @@ void TGuiHint::Arrange(TFont font, float gap, float margin, float padX, float pa
   enum { sideAbove = 0, sideRight = 2, sideBelow = 4, sideLeft = 6 };
   auto fits = [&](int side) {
     switch (side) {
-      case sideAbove: return Size.Y <= above;
-      case sideBelow: return Size.Y <= below;
-      case sideLeft: return Size.X <= left;
-      default: return Size.X <= right;
+      case sideAbove:
+        return Size.Y <= above;
+      case sideBelow:
+        return Size.Y <= below;
+      case sideLeft:
+        return Size.X <= left;
+      default:
+        return Size.X <= right;
     }
   };
   const int plain[] = {sideAbove, sideLeft, sideRight, sideBelow};
@@ -82,10 +86,18 @@ void TGuiHint::Arrange(TFont font, float gap, float margin, float padX, float pa
   }
   Side = chosen;
   switch (chosen) {
-    case sideAbove: cy = cy - rh - Size.Y / 2; break;
-    case sideLeft: cx = cx - rw - Size.X / 2; break;
-    case sideRight: cx = cx + rw + Size.X / 2; break;
-    default: cy = cy + rh + Size.Y / 2; break;
+    case sideAbove:
+      cy = cy - rh - Size.Y / 2;
+      break;
+    case sideLeft:
+      cx = cx - rw - Size.X / 2;
+      break;
+    case sideRight:
+      cx = cx + rw + Size.X / 2;
+      break;
+    default:
+      cy = cy + rh + Size.Y / 2;
+      break;
   }
   TailOffset = ZeroPoint;
   // Along its side the balloon is kept on screen; the tail shifts back to point at the control.

@@ -181,41 +181,144 @@ void TGuiForm::Layout(int32_t op, float v) {
   // Growth of a size that never takes it below 0.
   auto grow = [](float size, float by) { return std::max(size + by, 0.0f); };
   switch (op) {
-    case 0: SavedPens[PenSlot(v)] = p; break;
-    case 1: p = SavedPens[PenSlot(v)]; break;
-    case 2: p.X = v; break;
-    case 3: p.Y = v; break;
-    case 4: p.X += v; break;
-    case 5: p.Y += v; break;
-    case 6: p.X = v - p.X; break;
-    case 7: p.Y = v - p.Y; break;
-    case 8: p.X = p.X - p.Width + v; break;
-    case 9: p.X = p.X + p.Width + v; break;
-    case 10: p.Y = p.Y - p.Height + v; break;
-    case 11: p.Y = p.Y + p.Height + v; break;
-    case 12: p.X = p.X - p.Width / 2 - a / 2; p.Width = a; break;
-    case 13: p.X = p.X + p.Width / 2 + a / 2; p.Width = a; break;
-    case 14: p.Y = p.Y - p.Height / 2 - a / 2; p.Height = a; break;
-    case 15: p.Y = p.Y + p.Height / 2 + a / 2; p.Height = a; break;
-    case 16: p.Width = a; p.Height = a; break;
-    case 17: p.Width = a; break;
-    case 18: p.Height = a; break;
-    case 19: p.X = p.X + p.Width / 2 - a / 2; p.Width = a; break;
-    case 20: p.X = p.X - p.Width / 2 + a / 2; p.Width = a; break;
-    case 21: p.Y = p.Y + p.Height / 2 - a / 2; p.Height = a; break;
-    case 22: p.Y = p.Y - p.Height / 2 + a / 2; p.Height = a; break;
-    case 23: p.Width = grow(p.Width, v); p.Height = grow(p.Height, v); break;
-    case 24: p.Width = grow(p.Width, v); break;
-    case 25: p.Height = grow(p.Height, v); break;
-    case 26: { float w = grow(p.Width, v); p.X += (p.Width - w) / 2; p.Width = w; break; }
-    case 27: { float w = grow(p.Width, v); p.X -= (p.Width - w) / 2; p.Width = w; break; }
-    case 28: { float h = grow(p.Height, v); p.Y += (p.Height - h) / 2; p.Height = h; break; }
-    case 29: { float h = grow(p.Height, v); p.Y -= (p.Height - h) / 2; p.Height = h; break; }
-    case 30: { float g = std::max(v - p.Width / 2, -p.Width); p.Width += g; p.X += g / 2; break; }
-    case 31: { float g = std::max(v - p.Width / 2, -p.Width); p.Width += g; p.X -= g / 2; break; }
-    case 32: { float g = std::max(v - p.Height / 2, -p.Height); p.Height += g; p.Y += g / 2; break; }
-    case 33: { float g = std::max(v - p.Height / 2, -p.Height); p.Height += g; p.Y -= g / 2; break; }
-    default: break;
+    case 0:
+      SavedPens[PenSlot(v)] = p;
+      break;
+    case 1:
+      p = SavedPens[PenSlot(v)];
+      break;
+    case 2:
+      p.X = v;
+      break;
+    case 3:
+      p.Y = v;
+      break;
+    case 4:
+      p.X += v;
+      break;
+    case 5:
+      p.Y += v;
+      break;
+    case 6:
+      p.X = v - p.X;
+      break;
+    case 7:
+      p.Y = v - p.Y;
+      break;
+    case 8:
+      p.X = p.X - p.Width + v;
+      break;
+    case 9:
+      p.X = p.X + p.Width + v;
+      break;
+    case 10:
+      p.Y = p.Y - p.Height + v;
+      break;
+    case 11:
+      p.Y = p.Y + p.Height + v;
+      break;
+    case 12:
+      p.X = p.X - p.Width / 2 - a / 2;
+      p.Width = a;
+      break;
+    case 13:
+      p.X = p.X + p.Width / 2 + a / 2;
+      p.Width = a;
+      break;
+    case 14:
+      p.Y = p.Y - p.Height / 2 - a / 2;
+      p.Height = a;
+      break;
+    case 15:
+      p.Y = p.Y + p.Height / 2 + a / 2;
+      p.Height = a;
+      break;
+    case 16:
+      p.Width = a;
+      p.Height = a;
+      break;
+    case 17:
+      p.Width = a;
+      break;
+    case 18:
+      p.Height = a;
+      break;
+    case 19:
+      p.X = p.X + p.Width / 2 - a / 2;
+      p.Width = a;
+      break;
+    case 20:
+      p.X = p.X - p.Width / 2 + a / 2;
+      p.Width = a;
+      break;
+    case 21:
+      p.Y = p.Y + p.Height / 2 - a / 2;
+      p.Height = a;
+      break;
+    case 22:
+      p.Y = p.Y - p.Height / 2 + a / 2;
+      p.Height = a;
+      break;
+    case 23:
+      p.Width = grow(p.Width, v);
+      p.Height = grow(p.Height, v);
+      break;
+    case 24:
+      p.Width = grow(p.Width, v);
+      break;
+    case 25:
+      p.Height = grow(p.Height, v);
+      break;
+    case 26: {
+      float w = grow(p.Width, v);
+      p.X += (p.Width - w) / 2;
+      p.Width = w;
+      break;
+    }
+    case 27: {
+      float w = grow(p.Width, v);
+      p.X -= (p.Width - w) / 2;
+      p.Width = w;
+      break;
+    }
+    case 28: {
+      float h = grow(p.Height, v);
+      p.Y += (p.Height - h) / 2;
+      p.Height = h;
+      break;
+    }
+    case 29: {
+      float h = grow(p.Height, v);
+      p.Y -= (p.Height - h) / 2;
+      p.Height = h;
+      break;
+    }
+    case 30: {
+      float g = std::max(v - p.Width / 2, -p.Width);
+      p.Width += g;
+      p.X += g / 2;
+      break;
+    }
+    case 31: {
+      float g = std::max(v - p.Width / 2, -p.Width);
+      p.Width += g;
+      p.X -= g / 2;
+      break;
+    }
+    case 32: {
+      float g = std::max(v - p.Height / 2, -p.Height);
+      p.Height += g;
+      p.Y += g / 2;
+      break;
+    }
+    case 33: {
+      float g = std::max(v - p.Height / 2, -p.Height);
+      p.Height += g;
+      p.Y -= g / 2;
+      break;
+    }
+    default:
+      break;
   }
 }
 

@@ -132,6 +132,7 @@ TEST_F(GuiControls, PropertyTableSetsEveryField) {
     std::function<bool(const TGuiControl&)> check;
     bool dirty;
   };
+  // clang-format off
   const Case cases[] = {
       {0, "Named", [](const TGuiControl& k) { return k.Name == "Named"; }, false},
       {1, "Group", [](const TGuiControl& k) { return k.Group == "Group"; }, false},
@@ -172,6 +173,7 @@ TEST_F(GuiControls, PropertyTableSetsEveryField) {
       {29, "12", [](const TGuiControl& k) { return k.Value == 12; }, false},
       {30, 1, [](const TGuiControl&) { return true; }, false},  // unknown: ignored
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.index);
     c->Dirty = false;
@@ -189,6 +191,7 @@ TEST_F(GuiControls, LayoutPenOperations) {
     float v;
     TGuiRect expected;
   };
+  // clang-format off
   const Case cases[] = {
       {2, 30, {30, 50, 400, 200}},     {3, 30, {100, 30, 400, 200}},
       {4, 30, {130, 50, 400, 200}},    {5, 30, {100, 80, 400, 200}},
@@ -209,6 +212,7 @@ TEST_F(GuiControls, LayoutPenOperations) {
       {30, -500, {-100, 50, 0, 200}},  {33, -500, {100, 150, 400, 0}},
       {34, 30, start},                 {-1, 30, start},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.op) + " with " + std::to_string(c.v));
     form->Pen = start;
@@ -258,6 +262,7 @@ TEST_F(GuiControls, HintBalloonKeepsBesideItsControlAndOnScreen) {
     TPoint expectedCentre;
     TPoint tail;
   };
+  // clang-format off
   const Case cases[] = {
       {"above by default", {0, 0}, {50, 20}, false, 0, {0, -30 - h / 2}, {0, 0}},
       {"near the top: to the left", {0, -430}, {50, 20}, false, 6,
@@ -268,6 +273,7 @@ TEST_F(GuiControls, HintBalloonKeepsBesideItsControlAndOnScreen) {
       {"nothing fits: above", {0, 0}, {800, 450}, false, 0, {0, -460 - h / 2}, {0, 0}},
       {"nothing fits beside: left", {0, 0}, {800, 450}, true, 6, {-810 - w / 2, 0}, {0, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     hint.Center = c.centre;

@@ -93,12 +93,14 @@ TEST_F(GuiDispatch, FramesOfPointerAndKeysGiveTheirCalls) {
     CallList expected;
     const char* cursor;
   };
+  // clang-format off
   const Row rows[] = {
       {"hover", TPoint{-390, 5}, none, {}, 0.1f, nullptr, {"Menu.A.MouseEnter"}, "Arrow"},
       {"press", {}, press, {}, 0.1f, nullptr,
        {"Menu.A.MouseDown 10,5", "Menu.MouseDown 10,5", "Menu.A.MouseHold 10,5",
         "Menu.MouseHold 10,5"}, "Arrow"},
-      {"hold", {}, none, {}, 0.39f, nullptr, {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
+      {"hold", {}, none, {}, 0.39f, nullptr,
+       {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
       {"hold to 0.79 s", {}, none, {}, 0.4f, nullptr,
        {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
       {"release inside the click time", {}, release, {}, 0.1f, nullptr,
@@ -106,7 +108,8 @@ TEST_F(GuiDispatch, FramesOfPointerAndKeysGiveTheirCalls) {
       {"press again", {}, press, {}, 0.1f, nullptr,
        {"Menu.A.MouseDown 10,5", "Menu.MouseDown 10,5", "Menu.A.MouseHold 10,5",
         "Menu.MouseHold 10,5"}, "Arrow"},
-      {"hold", {}, none, {}, 0.41f, nullptr, {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
+      {"hold", {}, none, {}, 0.41f, nullptr,
+       {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
       {"hold to 0.81 s", {}, none, {}, 0.4f, nullptr,
        {"Menu.A.MouseHold 10,5", "Menu.MouseHold 10,5"}, "Arrow"},
       {"release past the click time", {}, release, {}, 0.1f, nullptr,
@@ -158,8 +161,10 @@ TEST_F(GuiDispatch, FramesOfPointerAndKeysGiveTheirCalls) {
       {"Esc still works while typing", {}, none, {keyEscape}, 0.1f,
        [this] { a->SetVisible(true); }, {"Menu.A.Click", "Menu.Click A"}, "Arrow"},
       {"", {}, none, {}, 0.1f, [] { EndTextInput(); }, {}, "Arrow"},
-      {"M after typing", {}, none, {keyM}, 0.1f, nullptr, {"Menu.A.Click", "Menu.Click A"}, "Arrow"},
+      {"M after typing", {}, none, {keyM}, 0.1f, nullptr,
+       {"Menu.A.Click", "Menu.Click A"}, "Arrow"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.before) row.before();
@@ -195,6 +200,7 @@ TEST_F(GuiDispatch, HintsShowOnceAfterTheirDelay) {
     int32_t state;
     CallList expected;
   };
+  // clang-format off
   const Row rows[] = {
       {"hovering A: pending", TPoint{-400, 0}, 0.25f, "", 0, {"Menu.A.MouseEnter"}},
       {"still pending", {}, 0.2f, "", 0, {}},
@@ -211,6 +217,7 @@ TEST_F(GuiDispatch, HintsShowOnceAfterTheirDelay) {
       {"zero fades: gone in the leave frame", TPoint{-800, -450}, 0.1f, "", 3,
        {"Menu.B.MouseLeave", "Quick.Update 0"}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.move) MoveTo(*row.move);
@@ -269,9 +276,10 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
     const char* at;
     std::function<void()> reaction;
     std::set<host::TKey> keys;  // held in the release frame
-    CallList follow;               // the calls after the reaction's call
+    CallList follow;            // the calls after the reaction's call
     int answers;
   };
+  // clang-format off
   const Case cases[] = {
       {"MouseDown hides its form", false, "Menu.A.MouseDown 0,0", [] { CloseForm(); }, {},
        {"Menu.A.MouseLeave", "Menu.Deactivate", "Menu.C.Render 0", "Menu.B.Render 0",
@@ -310,13 +318,15 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
         "Query.Yes.ReleaseVisuals", "Menu.Activate", "Menu.A.MouseEnter"},
        0},
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     answers = 0;
     CloseAllDialogs();
     ShowForm("Menu");
     if (k.inDialog)
-      ShowDialogEx("Query", "", "", 0, 0, [&answers] { answers++; }, nullptr, nullptr, nullptr);
+      ShowDialogEx(
+          "Query", "", "", 0, 0, [&answers] { answers++; }, nullptr, nullptr, nullptr);
     GuiJournal().Reactions.clear();
     GuiJournal().Reactions.emplace(k.at, k.reaction);
     MoveTo({-800, -450});

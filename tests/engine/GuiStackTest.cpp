@@ -55,6 +55,7 @@ TEST_F(GuiStack, DialogsTakeTheLevelsFadeAndFreeThem) {
     const char* levels;
     const char* input;
   };
+  // clang-format off
   const Step steps[] = {
       {"first dialog on level 1, fading in: no input anywhere",
        [] { ShowDialog("D1", "one", "", 1, 0); }, 0.1f, "D1 - -", "-"},
@@ -79,6 +80,7 @@ TEST_F(GuiStack, DialogsTakeTheLevelsFadeAndFreeThem) {
       {"a zero fade opens in the first frame", nullptr, 0.0f, "Instant D2 -", "D2"},
       {"everything closes at once", [] { CloseAllDialogs(); }, 0.0f, "- - -", "Menu"},
   };
+  // clang-format on
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     if (step.act) step.act();
@@ -124,8 +126,8 @@ TEST_F(GuiStack, DialogLayersAlphaAndCursorWhileFading) {
 TEST_F(GuiStack, DialogValuesCarryAnObject) {
   std::string scene = "a scene";
   void* answered = nullptr;
-  ShowDialogEx("Instant", "", "", reinterpret_cast<TGuiValue>(&scene), 0, nullptr, nullptr,
-               nullptr, [&answered](void* data) { answered = data; });
+  ShowDialogEx("Instant", "", "", reinterpret_cast<TGuiValue>(&scene), 0, nullptr, nullptr, nullptr,
+               [&answered](void* data) { answered = data; });
   TGuiDialog* dialog = FindGuiDialog("Instant");
   EXPECT_EQ(*reinterpret_cast<std::string*>(dialog->FirstValue), "a scene");
   dialog->AnswerData(reinterpret_cast<void*>(dialog->FirstValue));
@@ -146,6 +148,7 @@ struct TransitionCase {
 TEST_F(GuiStack, TransitionsRunTheirPhasesAndSwapWhenCovered) {
   AddTestTransition("Slow")->Counts = {2, 1, 1, 1, 1, 1};
   auto note = [](const char* what) { GuiJournal().Record("Title", what); };
+  // clang-format off
   const TransitionCase cases[] = {
       {"the phases, the swap at covered", nullptr, [&] { note("Covered"); },
        {{"Menu.Deactivate", "Fade.StartCover"},
@@ -221,12 +224,14 @@ TEST_F(GuiStack, TransitionsRunTheirPhasesAndSwapWhenCovered) {
         {"Other.Activate"}},
        "Other"},
   };
+  // clang-format on
   for (const TransitionCase& c : cases) {
     SCOPED_TRACE(c.what);
     ShowForm("Menu");
     Frame();
     Calls();
-    const char* target = std::string(c.what).find("missing form") != std::string::npos ? "Nope" : "Play";
+    const char* target =
+        std::string(c.what).find("missing form") != std::string::npos ? "Nope" : "Play";
     SwitchFormThen(target, "Fade", c.covered);
     EXPECT_EQ(Calls(), CallList{"Fade.Start"});
     EXPECT_EQ(GetCurrentTransition(), fade);
