@@ -34,6 +34,18 @@ struct TDesignSize {
 };
 inline constexpr TDesignSize DesignSize = {1600.0f, 900.0f};
 
+// The GUI's layer bands: forms, the running transition above them, dialog level L at L times the
+// step, hints above every dialog and the cursor above everything but the frame-rate counter.
+inline constexpr int32_t FormLayer = 0;
+inline constexpr int32_t TransitionLayer = 500000;
+inline constexpr int32_t DialogLayerStep = 1000000;
+inline constexpr int32_t HintLayer = 10000000;
+inline constexpr int32_t CursorLayer = 2147483547;
+
+// The buttons of a form's seven shortcut slots: Esc, Enter or Space, H or F1, C, E, I, M.
+inline constexpr int32_t ShortcutCount = 7;
+inline constexpr int32_t ShortcutKeys[ShortcutCount] = {1, 2, 4, 5, 6, 7, 8};
+
 // The channels' start levels, by channel: effects, environment, music.
 inline constexpr int32_t DefaultVolumes[3] = {10, 10, 7};
 

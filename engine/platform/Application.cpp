@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/EngineGame.h"
+#include "engine/EngineGui.h"
 #include "engine/EnginePlayers.h"
 #include "engine/EngineRandom.h"
 #include "engine/EngineScript.h"
@@ -85,6 +86,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Texts", InitializeTexts, FinalizeTexts},
       {"Effects", InitializeEffects, FinalizeEffects},
       {"Players", InitializePlayers, FinalizePlayers},
+      {"Gui", InitializeGui, FinalizeGui},
   };
 }
 
@@ -191,6 +193,7 @@ bool UpdateApplication() {
     }
     UpdateWindow();
     UpdateTimer();
+    UpdateGui();
     if (FrameHook) FrameHook();
     UpdatePlayers();
     UpdateEffects();
@@ -314,6 +317,7 @@ void SetFrameStamp(int32_t stamp) {
 }
 
 void ResetApplicationState() {
+  FinalizeGui();
   Started = Active = Running = Terminated = ErrorOccurred = false;
   ErrorText.clear();
   FrameStamp = 2;

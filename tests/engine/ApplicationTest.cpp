@@ -5,9 +5,11 @@
 
 #include <stdexcept>
 
+#include "engine/EngineGui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/GuiTitle.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/TextWriters.h"
 
@@ -177,6 +179,50 @@ TEST_F(Lifecycle, FrameStampStartsAtTwoAndCallbacksRunOnOddStamps) {
   EXPECT_EQ(store.Store().CallbackRuns, 2);
   EXPECT_FALSE(IsErrorOccurred());
   EXPECT_TRUE(system.MessageBoxes.empty());
+}
+
+// The program's own table, each routine wrapped to write down its call: the GUI starts after
+// the profiles, runs as each frame's GUI step and stops first.
+TEST_F(Lifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFirst) {
+  std::vector<TComponentRoutines> table = StandardComponents();
+  for (TComponentRoutines& component : table) {
+    auto start = component.Initialize;
+    auto stop = component.Finalize;
+    std::string name = component.Name;
+    component.Initialize = [this, start, name] {
+      journal.push_back("Init " + name);
+      start();
+    };
+    component.Finalize = [this, stop, name] {
+      journal.push_back("Stop " + name);
+      stop();
+    };
+  }
+  SetComponents(table);
+  GuiJournal().Clear();
+  OnFrames(2, [](int frame) {
+    if (frame != 1) return;
+    EXPECT_TRUE(IsGuiInitialized());
+    EXPECT_EQ(GetCurrentForm(), nullptr);  // no title forms yet: none is shown
+    AddTestForm("Menu");
+    ShowForm("Menu");
+  });
+  RunMessageLoop();
+
+  EXPECT_FALSE(IsErrorOccurred()) << GetErrorText();
+  const std::vector<std::string> order = {"Storage", "Window",  "Timer",   "Script", "Audio",
+                                          "Video",   "Texts",   "Effects", "Players", "Gui"};
+  std::vector<std::string> expected = {"Store.Init"};
+  for (const std::string& name : order) expected.push_back("Init " + name);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) expected.push_back("Stop " + *it);
+  expected.push_back("Store.Shutdown");
+  EXPECT_EQ(journal, expected);
+  // The second frame's GUI step activated the form; the GUI's stop hid and freed it.
+  EXPECT_EQ(GuiJournal().Take(),
+            (std::vector<std::string>{"Menu.Initialize", "Menu.Open", "Menu.Activate",
+                                      "Menu.Deactivate", "Menu.Close", "Menu.Finalize"}));
+  EXPECT_FALSE(IsGuiInitialized());
+  GuiJournal().Clear();
 }
 
 TEST_F(Lifecycle, FrameStampSkipsMinusOneAndWraps) {
