@@ -263,7 +263,7 @@ TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingItsData) {
 }
 
 TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
-  // The store cannot make its folder where a plain file stands.
+  // The store cannot make its folder where a plain file stands; the error says where and why.
   ASSERT_TRUE(host::WriteWholeFile(folder.File("data/Brindlewick"), "in the way"));
   TProgram program(Environment(), folder.File("err.txt"));
   EXPECT_EQ(program.WaitExit(20s), 1);
@@ -271,7 +271,10 @@ TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
   EXPECT_NE(error.find("Quillmoor version ?.??\n"
                        "An error has occured during the game execution.\n\n"
                        "Log messages:\n"
-                       "Failed to initialize Steam API\n\n"
+                       "Failed to initialize Steam API\n"
+                       "Cannot create folder \"" +
+                       folder.File("data/Brindlewick") +
+                       "\": Not a directory\n\n"
                        "Execution track:\n"
                        "Initializing"),
             std::string::npos)

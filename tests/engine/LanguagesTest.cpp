@@ -229,6 +229,7 @@ TEST_F(Languages, BadSettingValuesKeepTheirDefaults) {
       {"DecimalSymbol", "ab"},       {"DigitGroupingSymbol", ""},
       {"DigitGroupingSymbol", ".,"}, {"DigitGroupingAboveValue", "lots"},
       {"IsSpaceless", "no"},         {"SubtitleDurationPerCharMS", "fast"},
+      {"DigitGroupingAboveValue", "+-5"}, {"SubtitleDurationPerCharMS", "+-90"},
   };
   std::vector<TXmlItem> settings;
   for (const Case& c : cases) {

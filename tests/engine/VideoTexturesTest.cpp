@@ -346,7 +346,7 @@ TEST_F(Textures, SegmentFiles) {
       {"SEGMENT 0 16 8 32 16\r\nSEGMENTS 2", 0, true},  // nothing to set yet
       {"SEGMENTS 2\r\nSEGMENT 1 16 8 32 16", 2, false, 1},
       {"SEGMENTS:3;SEGMENT,2,16,8,32,16.", 3, false, 2},  // any other byte separates
-      {"segments 4", 0, false},                          // keywords are upper case
+      {"segments 4", 0, true},  // keywords are upper case: a file that sets no segment
       {"SEGMENTS 2 SEGMENT 1 16 8 32 16 SEGMENT 0 1 2 3 x4", 2, true, 1},  // kept so far
       {"SEGMENTS 2 SEGMENT 0 1 2", 2, true},
       {"SEGMENTS 2 SEGMENT 2 0 0 1 1", 2, true},
