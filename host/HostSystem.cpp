@@ -411,7 +411,8 @@ void TFramePacer::Wait(int64_t periodNanoseconds) {
   const int64_t due = last_ + periodNanoseconds;
   if (last_ != 0 && now < due) {
     const int64_t rest = due - now;
-    timespec remaining{static_cast<time_t>(rest / 1000000000), static_cast<long>(rest % 1000000000)};
+    timespec remaining{static_cast<time_t>(rest / 1000000000),
+                       static_cast<long>(rest % 1000000000)};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
   }

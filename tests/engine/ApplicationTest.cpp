@@ -423,8 +423,7 @@ TEST_F(Lifecycle, LinesOfTheStopRoutinesReachTheLogFile) {
     std::string Log;
   } cases[] = {
       {"quiet run", false, refused + "\r\n"},
-      {"failed frame", true,
-       "Boom\r\n\r\nExecution track:\r\nClicking\r\n\r\n" + refused + "\r\n"},
+      {"failed frame", true, "Boom\r\n\r\nExecution track:\r\nClicking\r\n\r\n" + refused + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -440,8 +439,7 @@ TEST_F(Lifecycle, LinesOfTheStopRoutinesReachTheLogFile) {
     RunMessageLoop();
     EXPECT_EQ(ReadFileOrEmpty(LogPath()), "Quillmoor version ?.??\r\n\r\n" + c.Log);
     ASSERT_EQ(system.MessageBoxes.size(), 1u);
-    EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\n" +
-                                          c.Log.substr(0, c.Log.size() - 2)),
+    EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\n" + c.Log.substr(0, c.Log.size() - 2)),
               std::string::npos)
         << system.MessageBoxes[0];
   }
