@@ -93,7 +93,14 @@ void LoadScript(TScript script, bool force) {
   if (FileExistsIn(folderLanguage, name, extTextXML)) {
     if (IsDebug()) table->FileAge = GetFileAgeIn(folderLanguage, name, extTextXML);
     std::string content = ReadTextFile(folderLanguage, name, extTextXML);
-    if (!ParseXmlItems(content, "script", "text", AddScriptText, table)) table->Texts.Clear();
+    bool rootFound = false;
+    const bool complete =
+        ParseXmlItems(content, "script", "text", AddScriptText, table, &rootFound);
+    if (!complete) table->Texts.Clear();
+    // A file that is no table at all (random bytes, an empty file) would pass unnoticed.
+    if (!complete || !rootFound)
+      AddLogMessage("Failed to load text table " +
+                    Quoted(BuildFilePath(folderLanguage, name, extTextXML)));
   }
   if (script == scriptGame) SetWindowTitle(GetScriptText(scriptGame, "GameTitle", true));
   PopExecutionTrack();

@@ -75,8 +75,12 @@ void TLanguage::LoadSettings() {
       std::string content;
       if (!host::ReadWholeFile(path, content))
         throw std::runtime_error("Cannot open file \"" + path + "\"");
-      // Settings read before a malformed part are kept.
-      ParseXmlItems(content, "language", "setting", ApplySetting, this);
+      // Settings read before a malformed part are kept; the file is named in the log when
+      // it is malformed or no settings file at all.
+      bool rootFound = false;
+      if (!ParseXmlItems(content, "language", "setting", ApplySetting, this, &rootFound) ||
+          !rootFound)
+        AddLogMessage("Failed to load language settings " + Quoted(path));
     }
   }
   PopExecutionTrack();

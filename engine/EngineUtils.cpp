@@ -267,7 +267,11 @@ std::string Quoted(std::string_view text) {
 bool ParseInteger(std::string_view text, int32_t& value) {
   const char* first = text.data();
   const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
+  // One sign at most: from_chars takes a minus of its own, so none may follow the plus.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return false;
+  }
   int32_t parsed = 0;
   auto [end, error] = std::from_chars(first, last, parsed);
   if (first == last || error != std::errc() || end != last) return false;

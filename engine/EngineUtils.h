@@ -70,6 +70,7 @@ using TXmlItemCallback = void (*)(void* context, const std::string& id, const st
 // completed item with a non-empty id to callback in document order. Item texts are normalised:
 // white-space runs collapse, line breaks become single line feeds with at most one empty line,
 // the standard entities are decoded, the text is trimmed. True when the text ended with nothing
-// left open; an empty text or no callback gives true at once.
+// left open; an empty text or no callback gives true at once. With rootFound, it also tells
+// whether the root element was there at all (a file of anything else reads as complete).
 bool ParseXmlItems(std::string_view text, std::string_view rootTag, std::string_view itemTag,
-                   TXmlItemCallback callback, void* context);
+                   TXmlItemCallback callback, void* context, bool* rootFound = nullptr);

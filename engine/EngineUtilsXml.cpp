@@ -155,7 +155,8 @@ std::string ReadItemId(TXmlScanner& scanner, std::string& buffer) {
 }  // namespace
 
 bool ParseXmlItems(std::string_view text, std::string_view rootTag, std::string_view itemTag,
-                   TXmlItemCallback callback, void* context) {
+                   TXmlItemCallback callback, void* context, bool* rootFound) {
+  if (rootFound) *rootFound = false;
   if (text.empty() || callback == nullptr) return true;
   TXmlScanner scanner(text);
   std::string name;
@@ -207,6 +208,7 @@ bool ParseXmlItems(std::string_view text, std::string_view rootTag, std::string_
           readItemText();
         }
       } else if (depth == 0 && name == rootTag) {
+        if (rootFound) *rootFound = true;
         if (!SkipTagEnd(scanner)) {
           depth = 1;
           inRoot = true;

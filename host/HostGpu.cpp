@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/HostSdl.h"
+#include "host/HostSystem.h"
 
 namespace host {
 namespace {
@@ -114,7 +115,10 @@ class TOpenGlDevice final : public TGpuDevice {
   bool IsCreated() override { return context_ != nullptr; }
   bool SupportsFormat(TGpuFormat format) override { return format < GpuFormatCount; }
 
-  TGpuStatus TestDevice() override { return context_ ? gpuOk : gpuLost; }
+  // A reset that failed leaves the device to be reset again before it draws.
+  TGpuStatus TestDevice() override {
+    return !context_ ? gpuLost : resetFailed_ ? gpuNotReset : gpuOk;
+  }
   bool Reset(int32_t width, int32_t height) override;
 
   bool SetupQuads(const TGpuVertex (&quads)[QuadCount][QuadVertexCount]) override;
@@ -185,8 +189,17 @@ class TOpenGlDevice final : public TGpuDevice {
   // at the top, scaled to the window's size when fill is set.
   void BlitToWindow(GLuint framebuffer, int32_t width, int32_t height, bool fill);
 
+  // The display's refresh period, for pacing presents that do not wait for it.
+  int64_t RefreshPeriod() const;
+
   // Kept over Destroy, so a handle of an earlier device never names a new object.
   TGpuTexture lastHandle_ = 0;
+
+  bool resetFailed_ = false;
+  // With vsync asked for, a present that returns sooner than the display's refresh period
+  // (no retrace to wait for, as under Xvfb or on a software renderer) is held back to it.
+  bool paced_ = false;
+  TFramePacer pacer_;
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -240,8 +253,8 @@ bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::strin
     Destroy();
     return false;
   }
-  // Without a vertical retrace to wait for, frames are simply not paced.
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  paced_ = vsync;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
     rgb565_ = GL_RGB8;
@@ -312,7 +325,8 @@ void TOpenGlDevice::Destroy() {
 bool TOpenGlDevice::Reset(int32_t width, int32_t height) {
   if (!context_) return false;
   TSurface fresh;
-  if (!MakeTarget(width, height, gpuX8R8G8B8, fresh)) return false;
+  resetFailed_ = !MakeTarget(width, height, gpuX8R8G8B8, fresh);
+  if (resetFailed_) return false;
   FreeSurface(backBuffer_);
   backBuffer_ = fresh;
   BindTarget();
@@ -587,8 +601,18 @@ TGpuStatus TOpenGlDevice::Present() {
   glClear(GL_COLOR_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   SDL_GL_SwapWindow(window_);
+  if (paced_) pacer_.Wait(RefreshPeriod());
   BindTarget();
   return gpuOk;
+}
+
+int64_t TOpenGlDevice::RefreshPeriod() const {
+  constexpr int64_t Second = 1'000'000'000;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return Second / mode.refresh_rate;
+  return Second / 60;  // unknown: the common rate
 }
 
 bool TOpenGlDevice::ReadPixels(TGpuTexture target, int32_t width, int32_t height, TGpuFormat format,

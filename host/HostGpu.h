@@ -69,7 +69,8 @@ class TGpuDevice {
   virtual ~TGpuDevice() = default;
 
   // Creates the device on the game window (which must exist) with a back buffer of the given
-  // pixel size; vsync makes Present wait for the vertical retrace. False with the reason.
+  // pixel size; vsync makes Present wait for the vertical retrace, or where there is none
+  // to wait for, for the rest of the display's refresh period. False with the reason.
   virtual bool Create(int32_t width, int32_t height, bool vsync, std::string& error) = 0;
   // Releases everything the device made; harmless when nothing was created.
   virtual void Destroy() = 0;

@@ -41,11 +41,15 @@ class TLocalStore final : public TStore {
       : folder_(std::move(folder)), cloud_(folder_ + "Cloud/") {}
 
   bool Init() override {
-    CreateFolders(folder_);
-    if (!CreateFolder(cloud_)) return false;
+    failure_.clear();
+    if (!CreateFolders(cloud_, failure_)) return false;
+    RemoveStaleTemporaryFiles(folder_);
+    RemoveStaleTemporaryFiles(cloud_);
     LoadAchievements();
     return true;
   }
+
+  std::string GetInitFailure() override { return failure_; }
 
   void Shutdown() override {}
   void RunCallbacks() override {}
@@ -133,6 +137,7 @@ class TLocalStore final : public TStore {
 
   std::string folder_;
   std::string cloud_;
+  std::string failure_;
   std::set<std::string> achieved_;  // sorted, so the stored file is too
 };
 

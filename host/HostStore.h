@@ -19,6 +19,8 @@ class TStore {
 
   // Life cycle.
   virtual bool Init() = 0;
+  // After a failed Init: why, for the user to act on; empty when there is nothing to tell.
+  virtual std::string GetInitFailure() { return {}; }
   virtual void Shutdown() = 0;
   virtual void RunCallbacks() = 0;
 
@@ -56,7 +58,8 @@ bool IsBareFileName(const std::string& name);
 std::string LanguageFromLocale(const std::string& locale);
 
 // The store kept on this machine: cloud files in <folder>Cloud/, achievements in
-// <folder>Achievements.txt. The folder ends with '/'.
+// <folder>Achievements.txt. The folder ends with '/'. Its start removes the temporary files
+// that writes of processes no longer running left behind.
 std::unique_ptr<TStore> CreateLocalStore(const std::string& folder);
 
 // The store in use; SetStore takes ownership (nullptr removes it). Store() needs one set.

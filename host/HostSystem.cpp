@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -288,11 +289,30 @@ bool CreateFolder(const std::string& path) {
 }
 
 bool CreateFolders(const std::string& path) {
+  std::string failure;
+  return CreateFolders(path, failure);
+}
+
+bool CreateFolders(const std::string& path, std::string& failure) {
+  failure.clear();
+  auto make = [&failure](const std::string& level) {
+    if (level.empty() || mkdir(level.c_str(), 0755) == 0 || FolderExists(level)) return;
+    // Something that is not a folder standing in the way reports EEXIST, which reads as if
+    // all were well.
+    const int error = errno == EEXIST ? ENOTDIR : errno;
+    if (failure.empty())
+      failure = "Cannot create folder \"" + level + "\": " + std::generic_category().message(error);
+  };
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    CreateFolder(path.substr(0, slash));
+       slash = path.find('/', slash + 1))
+    make(path.substr(0, slash));
+  make(path);
+  if (FolderExists(path)) {
+    failure.clear();
+    return true;
   }
-  return CreateFolder(path);
+  if (failure.empty()) failure = "Cannot create folder \"" + path + "\"";
+  return false;
 }
 
 bool ListFolder(const std::string& path, bool folders, std::vector<std::string>& names) {
@@ -363,6 +383,40 @@ bool TFile::Close() {
   int fd = fd_;
   fd_ = -1;
   return close(fd) == 0;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  static constexpr std::string_view Marker = ".tmp-";
+  std::vector<std::string> names;
+  if (!ListFolder(folder, false, names)) return;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  for (const std::string& name : names) {
+    const size_t at = name.rfind(Marker);
+    if (at == std::string::npos || at == 0) continue;
+    const std::string digits = name.substr(at + Marker.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // Our own pid cannot have a write under way yet: such a file is an earlier process's.
+    // Any other pid that exists may be an instance writing right now.
+    if (pid <= 0 || (pid != getpid() && (kill(pid, 0) == 0 || errno != ESRCH))) continue;
+    unlink((base + name).c_str());
+  }
+}
+
+void TFramePacer::Wait(int64_t periodNanoseconds) {
+  const int64_t now = MonotonicNanoseconds();
+  const int64_t due = last_ + periodNanoseconds;
+  if (last_ != 0 && now < due) {
+    const int64_t rest = due - now;
+    timespec remaining{static_cast<time_t>(rest / 1000000000),
+                       static_cast<long>(rest % 1000000000)};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+  }
+  last_ = MonotonicNanoseconds();
 }
 
 void SleepMilliseconds(uint32_t milliseconds) {

@@ -65,6 +65,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 bool CreateFolder(const std::string& path);
 // Creates the folder and every missing folder above it; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
+// The same; when the folder is missing afterwards, failure names the first level that could
+// not be made and the system's reason ("Cannot create folder "/x/y": Permission denied").
+bool CreateFolders(const std::string& path, std::string& failure);
 
 // The names of the plain files (folders: false) or of the folders (folders: true) directly in
 // the folder, in the order the system lists them; false when the folder cannot be read.
@@ -95,6 +98,22 @@ class TFile {
   int fd_;
 };
 
+// Removes what WriteFileAtomically left in the folder when its process was killed before the
+// rename: the temporary files of processes that no longer run. A file of a live process
+// (another instance in the middle of a write) stays.
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
 void SleepMilliseconds(uint32_t milliseconds);
+
+// Holds a steady rhythm: each Wait returns no sooner than the period after the previous one
+// returned, sleeping for the rest when it is called early. A late call does not wait.
+class TFramePacer {
+ public:
+  void Wait(int64_t periodNanoseconds);
+  void Reset() { last_ = 0; }
+
+ private:
+  int64_t last_ = 0;
+};
 
 }  // namespace host

@@ -89,6 +89,9 @@ void TBaseImageTexture::LoadTpx() {
   PushExecutionTrack("Loading tpx");
   std::unique_ptr<TStream> stream = OpenFileRead(Folder, Name, Ext);
   ReadTpx(*stream);
+  // An empty file, or one of chunks of no kind we know, would leave the texture unloaded and
+  // unreported: it is refused like any other file that gives no picture.
+  if (!Loaded) throw std::runtime_error("No image in " + Quoted(Name + ExtensionTexts[Ext]));
   PopExecutionTrack();
 }
 
@@ -229,6 +232,8 @@ void TBaseImageTexture::LoadSegments() {
       for (size_t i = 1; i < table.size(); ++i) table[i] = table[0];
     }
   }
-  if (failed) AddLogMessage("Failed to load texture segments \"" + SegmentsName + "\"");
+  // A file that sets no segment at all (no "SEGMENTS" line) holds nothing usable either.
+  if (failed || table.empty())
+    AddLogMessage("Failed to load texture segments \"" + SegmentsName + "\"");
   PopExecutionTrack();
 }

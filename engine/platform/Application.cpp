@@ -40,22 +40,30 @@ std::function<void()> FrameHook;
 // A frame that presents nothing (no drawing device) is paced here so an active program does
 // not spin a core; presented frames follow the display's rhythm, or run free with "-showfps".
 bool PaceFrames = false;
-int64_t LastFrameEnd = 0;
+host::TFramePacer Pacer;
 constexpr int64_t FrameNanoseconds = 16'666'667;
 
 void PaceFrame() {
-  if (!PaceFrames) return;
-  host::TSystem& system = host::LinuxSystem();
-  int64_t now = system.GetPerformanceCounter();
-  int64_t due = LastFrameEnd + FrameNanoseconds;
-  if (LastFrameEnd != 0 && now < due)
-    host::SleepMilliseconds(static_cast<uint32_t>((due - now) / 1'000'000));
-  LastFrameEnd = system.GetPerformanceCounter();
+  if (PaceFrames) Pacer.Wait(FrameNanoseconds);
 }
 
 void RecordError(const std::string& text) {
   ErrorOccurred = true;
   ErrorText = text;
+}
+
+// Start-up, a frame and each window message run under one protection: a failure is recorded
+// as the error and reported as false, so the program ends through the normal shutdown.
+template <class Routine>
+bool Protected(Routine routine) {
+  try {
+    return routine();
+  } catch (const std::exception& failure) {
+    RecordError(failure.what());
+  } catch (...) {
+    RecordError("Unknown failure");
+  }
+  return false;
 }
 
 // A failure while shutting down must not skip what follows it: the first one becomes the
@@ -139,13 +147,22 @@ void RunMessageLoop() {
         PopExecutionTrack();
       }
       PushExecutionTrack("Processing Messages");
+      bool failed = false;
       host::TMessage message;
-      while (queue.PeekMessage(message)) {
+      while (!failed && queue.PeekMessage(message)) {
         if (Terminated) break;
         if (message.Kind == host::msgQuit)
           TerminateApplication();
         else
-          WindowProcedure(message);
+          failed = !Protected([&message] {
+            WindowProcedure(message);
+            return true;
+          });
+      }
+      // A failed message ends the loop with the track still naming what was in progress.
+      if (failed) {
+        TerminateApplication();
+        break;
       }
       PopExecutionTrack();
     } while (!((Active && Running) || Terminated));
@@ -155,7 +172,7 @@ void RunMessageLoop() {
 }
 
 bool InitializeApplication() {
-  try {
+  return Protected([] {
     CreateLog();
     PushExecutionTrack("Initializing");
     PushExecutionTrack("Randomizing");
@@ -163,7 +180,12 @@ bool InitializeApplication() {
     PopExecutionTrack();
     CheckSystemRequirements();
     ParseCommandLine();
-    if (!SteamAPI_Init()) throw std::runtime_error("Failed to initialize Steam API");
+    if (!SteamAPI_Init()) {
+      // The line stays as it is; the store's own reason (a folder it cannot make) follows.
+      const std::string reason = GetStoreInitFailure();
+      throw std::runtime_error(reason.empty() ? "Failed to initialize Steam API"
+                                              : "Failed to initialize Steam API\r\n" + reason);
+    }
     if (!InitializeSteamInterfaces())
       throw std::runtime_error("Failed to initialize Steam API Context");
     for (const TComponentRoutines& component : Components)
@@ -176,16 +198,11 @@ bool InitializeApplication() {
     StartGui();
     PopExecutionTrack();
     return true;
-  } catch (const std::exception& failure) {
-    RecordError(failure.what());
-  } catch (...) {
-    RecordError("Unknown failure");
-  }
-  return false;
+  });
 }
 
 bool UpdateApplication() {
-  try {
+  return Protected([] {
     // A lost device that cannot be reset yet pauses; the loop then waits for a message.
     if (!PrepareRendering()) {
       PauseApplication();
@@ -215,12 +232,7 @@ bool UpdateApplication() {
     bool result = !Terminated;
     PopExecutionTrack();
     return result;
-  } catch (const std::exception& failure) {
-    RecordError(failure.what());
-  } catch (...) {
-    RecordError("Unknown failure");
-  }
-  return false;
+  });
 }
 
 void FinalizeApplication() {
@@ -233,12 +245,16 @@ void FinalizeApplication() {
     }
   }
   Guarded(WriteLogFile);
+  const int32_t linesWritten = GetLogLineCount();
   Running = false;
   Active = false;
   Started = false;
   for (auto it = Components.rbegin(); it != Components.rend(); ++it)
     if (it->Finalize) Guarded(it->Finalize);
   Guarded(SteamAPI_Shutdown);
+  // What the stop routines logged (a refused save) belongs in the file too. The folders stay
+  // known after storage has stopped.
+  if (GetLogLineCount() != linesWritten) Guarded(WriteLogFile);
   if (ErrorOccurred) Guarded([] { ShowErrorBox(ComposeErrorBoxText()); });
   FreeLog();
 }
@@ -324,7 +340,7 @@ void ResetApplicationState() {
   Components = StandardComponents();
   FrameHook = nullptr;
   PaceFrames = false;
-  LastFrameEnd = 0;
+  Pacer.Reset();
   ResetTrackAndLog();
   ResetCommandLine();
   ResetPlayersState();

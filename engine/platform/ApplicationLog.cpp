@@ -49,6 +49,10 @@ void AddLogMessage(const std::string& text, bool separate) {
   Log->Add(new TNamedItem(text), false);
 }
 
+int32_t GetLogLineCount() {
+  return Log ? Log->Count : 0;
+}
+
 void LogExecutionTrack() {
   int32_t last = std::min(TrackDepth, TrackCapacity);
   for (int32_t i = 1; i <= last; ++i) AddLogMessage(Track[i]);

@@ -22,6 +22,11 @@ bool SteamAPI_Init() {
   return host::Store().Init();
 }
 
+std::string GetStoreInitFailure() {
+  host::TStore* store = StoreOrNull();
+  return store ? store->GetInitFailure() : std::string();
+}
+
 bool InitializeSteamInterfaces() {
   host::TStore* store = StoreOrNull();
   if (!store) return false;

@@ -6,6 +6,9 @@
 #include <string>
 
 bool SteamAPI_Init();
+// Why the store could not start (the folder it could not make and the system's reason); empty
+// when it gave none.
+std::string GetStoreInitFailure();
 bool InitializeSteamInterfaces();
 void SteamAPI_RunCallbacks();
 void SteamAPI_Shutdown();

@@ -84,6 +84,25 @@ class TProgram {
   }
 
   bool Started() const { return pid_ > 0; }
+  // Processor time the process has used so far, all its threads together, in seconds.
+  double CpuSeconds() const {
+    const std::string stat = ReadFileOrEmpty("/proc/" + std::to_string(pid_) + "/stat");
+    // The command name in brackets may hold anything; the fields follow its closing bracket.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    size_t at = close + 2;
+    while (at < stat.size()) {
+      size_t end = stat.find(' ', at);
+      if (end == std::string::npos) end = stat.size();
+      fields.push_back(stat.substr(at, end - at));
+      at = end + 1;
+    }
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13) return -1;
+    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
   // True once the process has installed a handler for the signal.
   bool Handles(int signal) const {
     std::string status = ReadFileOrEmpty("/proc/" + std::to_string(pid_) + "/status");
@@ -263,7 +282,7 @@ TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingItsData) {
 }
 
 TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
-  // The store cannot make its folder where a plain file stands.
+  // The store cannot make its folder where a plain file stands; the error says where and why.
   ASSERT_TRUE(host::WriteWholeFile(folder.File("data/Brindlewick"), "in the way"));
   TProgram program(Environment(), folder.File("err.txt"));
   EXPECT_EQ(program.WaitExit(20s), 1);
@@ -271,22 +290,26 @@ TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
   EXPECT_NE(error.find("Quillmoor version ?.??\n"
                        "An error has occured during the game execution.\n\n"
                        "Log messages:\n"
-                       "Failed to initialize Steam API\n\n"
+                       "Failed to initialize Steam API\n"
+                       "Cannot create folder \"" +
+                       folder.File("data/Brindlewick") +
+                       "\": Not a directory\n\n"
                        "Execution track:\n"
                        "Initializing"),
             std::string::npos)
       << error;
 }
 
-// A virtual X display of its own, 1920 x 1080, for the tests that drive the real window.
+// A virtual X display of its own, 1920 x 1080 unless told, for the tests that drive the real
+// window.
 class TXServer {
  public:
-  TXServer() {
+  explicit TXServer(const std::string& screen = "1920x1080x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
+                                     "0",    screen,       "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -416,6 +439,42 @@ TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
   EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
   EXPECT_FALSE(host::FileExists(AppData() + "Log.txt"));
+}
+
+// A present that does not wait for the display (Xvfb, the offscreen driver, a software
+// renderer) is held back to the refresh rate, so an idle program does not spin: run free
+// ("-showfps") it takes several cores. The bound is generous: paced it takes about half one.
+TEST_F(Program, IdleProgramIsPacedWellUnderOneCore) {
+  TXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Environment;
+    std::vector<std::string> Arguments;
+  } runs[] = {
+      {"x11", {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11"}, {"-windowed"}},
+      {"offscreen", {"SDL_VIDEODRIVER=offscreen"}, {}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Name);
+    const std::string data = std::string("data-") + run.Name;
+    std::vector<std::string> environment = Environment(data);
+    environment.insert(environment.end(), run.Environment.begin(), run.Environment.end());
+    TProgram program(environment, folder.File("err.txt"), run.Arguments);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitFor([&] { return IsUp(data) && program.Handles(SIGINT); }, 20s));
+    std::this_thread::sleep_for(2s);  // the start's loading is done
+    const double cpuBefore = program.CpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double cpu = program.CpuSeconds() - cpuBefore;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    ASSERT_GE(cpuBefore, 0.0);
+    EXPECT_LT(cpu / wall, 0.75) << cpu << " s of processor time in " << wall << " s";
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  }
 }
 
 TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {

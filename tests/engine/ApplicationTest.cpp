@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineStorage.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "tests/support/Fakes.h"
@@ -48,17 +49,28 @@ class Lifecycle : public ::testing::Test {
 
   std::string LogPath() const { return folder.File("data/Brindlewick/Quillmoor/Log.txt"); }
 
-  // Components that only write down their start and stop; failAt names one whose start raises.
-  void UseRecordingComponents(const std::string& failAt = "") {
+  // Components that only write down their start and stop; failAt names one whose start raises,
+  // failStopAt one whose stop raises. With realStorage the storage is the engine's own, so the
+  // log file is written.
+  void UseRecordingComponents(const std::string& failAt = "", const std::string& failStopAt = "",
+                              bool realStorage = false) {
     std::vector<TComponentRoutines> table;
     for (const char* name : ComponentNames) {
       std::string n = name;
+      if (realStorage && n == "Storage") {
+        table.push_back({n, InitializeStorage, FinalizeStorage});
+        continue;
+      }
       table.push_back({n,
                        [this, n, failAt] {
                          journal.push_back("Init " + n);
                          if (n == failAt) throw std::runtime_error("Cannot start " + n);
                        },
-                       [this, n] { journal.push_back("Stop " + n); }});
+                       [this, n, failStopAt] {
+                         journal.push_back("Stop " + n);
+                         if (n == failStopAt)
+                           throw std::runtime_error("Failed to save cloud file \"Save.dat\".");
+                       }});
     }
     SetComponents(table);
   }
@@ -144,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                                        "",
                                        "Unsupported version of Windows",
                                        {"Initializing", "Checking System requirements"}},
+                      StartFailureCase{"StoreTellsWhy",
+                                       [](TFakeSystem&, TMemoryStore& m) {
+                                         m.InitResult = false;
+                                         m.InitFailure =
+                                             "Cannot create folder \"/data\": Permission denied";
+                                       },
+                                       "",
+                                       "Failed to initialize Steam API\r\n"
+                                       "Cannot create folder \"/data\": Permission denied",
+                                       {"Initializing"}},
                       StartFailureCase{"NoPipe",
                                        [](TFakeSystem&, TMemoryStore& m) { m.Pipe = 0; },
                                        "",
@@ -434,6 +456,69 @@ TEST_F(Lifecycle, FailingStopRoutineSkipsNothingAfterIt) {
   EXPECT_NE(system.MessageBoxes[0].find(
                 "Log messages:\r\nFailed to save cloud file \"Save.dat\".\r\n\r\nSecond failure"),
             std::string::npos)
+      << system.MessageBoxes[0];
+}
+
+// What the stop routines log (a save refused at shutdown) reaches the log file as well as the
+// error box, whether or not the file held lines before.
+TEST_F(Lifecycle, LinesOfTheStopRoutinesReachTheLogFile) {
+  const std::string refused = "Failed to save cloud file \"Save.dat\".";
+  const struct {
+    const char* Name;
+    bool FrameFails;
+    std::string Log;
+  } cases[] = {
+      {"quiet run", false, refused + "\r\n"},
+      {"failed frame", true, "Boom\r\n\r\nExecution track:\r\nClicking\r\n\r\n" + refused + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetApplicationState();
+    frames = 0;
+    system.MessageBoxes.clear();
+    UseRecordingComponents("", "Players", true);
+    OnFrames(2, [&c](int) {
+      if (!c.FrameFails) return;
+      PushExecutionTrack("Clicking");
+      throw std::runtime_error("Boom");
+    });
+    RunMessageLoop();
+    EXPECT_EQ(ReadFileOrEmpty(LogPath()), "Quillmoor version ?.??\r\n\r\n" + c.Log);
+    ASSERT_EQ(system.MessageBoxes.size(), 1u);
+    EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\n" + c.Log.substr(0, c.Log.size() - 2)),
+              std::string::npos)
+        << system.MessageBoxes[0];
+  }
+}
+
+// A window message whose handling raises ends the program as a failed frame does: recorded,
+// no further frame or message, every stop routine (the save among them), the log file and
+// the error box.
+TEST_F(Lifecycle, MessageThatRaisesEndsThroughTheNormalShutdown) {
+  UseRecordingComponents("", "", true);
+  window.OnRaise = [] {
+    PushExecutionTrack("Raising");
+    throw std::runtime_error("Cannot raise the window");
+  };
+  OnFrames(100, [&](int frame) {
+    if (frame != 2) return;
+    queue.Pending.push_back({host::msgActivateRequest, 0, 0});
+    queue.Pending.push_back({host::msgClose, 0, 0});
+  });
+  RunMessageLoop();
+
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(GetErrorText(), "Cannot raise the window");
+  EXPECT_EQ(queue.Pending.size(), 1u);  // the close request was never handled
+  std::vector<std::string> stops(journal.end() - 12, journal.end());
+  std::vector<std::string> expected = StopsInReverse();
+  expected.back() = "Store.Shutdown";  // storage is the real one and writes no journal
+  EXPECT_EQ(stops, expected);
+  const std::string log =
+      "Cannot raise the window\r\n\r\nExecution track:\r\nProcessing Messages\r\nRaising";
+  EXPECT_EQ(ReadFileOrEmpty(LogPath()), "Quillmoor version ?.??\r\n\r\n" + log + "\r\n");
+  ASSERT_EQ(system.MessageBoxes.size(), 1u);
+  EXPECT_NE(system.MessageBoxes[0].find("Log messages:\r\n" + log), std::string::npos)
       << system.MessageBoxes[0];
 }
 

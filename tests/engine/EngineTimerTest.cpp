@@ -58,9 +58,10 @@ TEST_F(Timer, ClockWrapsAfterAnHourWithoutAJumpInThePhase) {
 
 TEST_F(Timer, HugeFrameTimeWrapsAtOnce) {
   Frame(int64_t{1000} * 3600 * 24 * 365 * 1000);  // a thousand years in one frame
-  float phase = GetClockPhase(3600.0f);
-  EXPECT_GE(phase, 0.0f);
-  EXPECT_LE(phase, 1.0f);
+  // In single precision that frame is 31,536,001,024 s: whole hours and 1024 s more.
+  EXPECT_FLOAT_EQ(GetFrameTime(), 31536001024.0f);
+  EXPECT_FLOAT_EQ(GetClockPhase(3600.0f), 1024.0f / 3600.0f);
+  EXPECT_EQ(GetClockPhase(2048.0f), 0.5f);
 }
 
 TEST(TimerStart, RefusesMissingOrZeroFrequency) {

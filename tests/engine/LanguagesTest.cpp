@@ -226,9 +226,14 @@ TEST_F(Languages, BadSettingValuesKeepTheirDefaults) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"DecimalSymbol", "ab"},       {"DigitGroupingSymbol", ""},
-      {"DigitGroupingSymbol", ".,"}, {"DigitGroupingAboveValue", "lots"},
-      {"IsSpaceless", "no"},         {"SubtitleDurationPerCharMS", "fast"},
+      {"DecimalSymbol", "ab"},
+      {"DigitGroupingSymbol", ""},
+      {"DigitGroupingSymbol", ".,"},
+      {"DigitGroupingAboveValue", "lots"},
+      {"IsSpaceless", "no"},
+      {"SubtitleDurationPerCharMS", "fast"},
+      {"DigitGroupingAboveValue", "+-5"},
+      {"SubtitleDurationPerCharMS", "+-90"},
   };
   std::vector<TXmlItem> settings;
   for (const Case& c : cases) {

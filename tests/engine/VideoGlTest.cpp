@@ -348,20 +348,25 @@ TEST_F(GlVideo, ASceneOfSpritesPixelByPixel) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // The pause picture is that frame in 16 bits.
+  // The pause picture is that frame in 16 bits, every pixel of it.
   host::TImageData picture;
   ASSERT_TRUE(RenderFrame(&picture));
   ASSERT_EQ(picture.Width, width + width % 2);
   ASSERT_EQ(picture.Height, height);
-  for (int i : {20 * width + 20, 50 * width + 80, 5 * width + 5}) {
+  int differing = 0;
+  for (int i = 0; i < width * height; ++i) {
     const uint8_t* p = picture.Bits.data() + (i / width) * picture.RowBytes + (i % width) * 2;
     const uint32_t value = p[0] | p[1] << 8;
     const uint32_t argb = pixels[i];
     const int levels[3][2] = {{static_cast<int>(value >> 11), static_cast<int>((argb >> 16 & 0xFF) * 31 / 255)},
                               {static_cast<int>(value >> 5 & 63), static_cast<int>((argb >> 8 & 0xFF) * 63 / 255)},
                               {static_cast<int>(value & 31), static_cast<int>((argb & 0xFF) * 31 / 255)}};
-    for (const auto& level : levels) EXPECT_LE(std::abs(level[0] - level[1]), 1) << Hex(argb);
+    for (const auto& level : levels)
+      if (std::abs(level[0] - level[1]) > 1 && ++differing <= 5)
+        ADD_FAILURE() << "pixel (" << i % width << ", " << i / width << "): " << Hex(value)
+                      << " for " << Hex(argb);
   }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

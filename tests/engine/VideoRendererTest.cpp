@@ -231,6 +231,31 @@ TEST_F(Renderer, WindowSizeChangesResetTheDeviceAndTheScreenCanvas) {
   EXPECT_FLOAT_EQ(GetScreenCanvas()->Scale, 1.2f);
 }
 
+// The device itself asks for another reset after one failed: each frame that runs tries
+// again and pauses, and nothing is drawn on the old back buffer until a reset works.
+TEST_F(Renderer, FailedResetIsTriedAgainOnEveryFrameUntilOneWorks) {
+  StartVideo();
+  gpu.FailReset = true;
+  SetFullScreen(false);  // 1536 x 864
+  ASSERT_TRUE(IsDeviceLost());
+  for (int frame = 0; frame < 3; ++frame) {
+    gpu.ClearCalls();
+    EXPECT_FALSE(PrepareRendering());
+    EXPECT_EQ(gpu.Calls, (std::vector<std::string>{"TestDevice", "Reset 1536x864"}));
+    EXPECT_FALSE(RenderFrame());
+    EXPECT_FLOAT_EQ(GetScreenCanvas()->Scale, 1.2f);  // still the old geometry
+  }
+  gpu.FailReset = false;
+  gpu.ClearCalls();
+  EXPECT_TRUE(PrepareRendering());
+  EXPECT_EQ(gpu.Calls, (std::vector<std::string>{"TestDevice", "Reset 1536x864"}));
+  EXPECT_FLOAT_EQ(GetScreenCanvas()->Scale, 0.96f);
+  gpu.ClearCalls();
+  EXPECT_TRUE(PrepareRendering());
+  EXPECT_TRUE(gpu.Calls.empty());
+  EXPECT_TRUE(RenderFrame());
+}
+
 TEST_F(Renderer, DrawOrderFollowsLayersCanvasesAndVisibility) {
   StartVideo();
   TCanvas* later = nullptr;
@@ -490,11 +515,13 @@ TEST_F(Renderer, CaptureFailures) {
 
 TEST_F(Renderer, PausedWindowShowsTheCapturedFrame) {
   StartVideo({"-windowed"});
+  // A frame of a colour: a capture that drew nothing would be black.
+  GetScreenCanvas()->ClearColor = 0xFF00FF00u;
   PauseWindow();
   EXPECT_EQ(gpu.ShowPictureCount, 1);
   EXPECT_EQ(gpu.PictureWidth, 1536);
   EXPECT_EQ(gpu.PictureHeight, 864);
-  EXPECT_EQ(gpu.Picture, std::vector<uint16_t>(1536 * 864, 0));  // the frame was black
+  EXPECT_EQ(gpu.Picture, std::vector<uint16_t>(1536 * 864, 0x07E0));  // green in 5-6-5
   window.Calls.clear();
   WindowProcedure({host::msgPaint});
   EXPECT_EQ(gpu.ShowPictureCount, 2);  // repaints come from the picture

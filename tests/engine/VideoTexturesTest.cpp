@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 
+#include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/platform/Application.h"
 #include "tests/support/VideoFixture.h"
@@ -346,7 +348,7 @@ TEST_F(Textures, SegmentFiles) {
       {"SEGMENT 0 16 8 32 16\r\nSEGMENTS 2", 0, true},  // nothing to set yet
       {"SEGMENTS 2\r\nSEGMENT 1 16 8 32 16", 2, false, 1},
       {"SEGMENTS:3;SEGMENT,2,16,8,32,16.", 3, false, 2},  // any other byte separates
-      {"segments 4", 0, false},                          // keywords are upper case
+      {"segments 4", 0, true},  // keywords are upper case: a file that sets no segment
       {"SEGMENTS 2 SEGMENT 1 16 8 32 16 SEGMENT 0 1 2 3 x4", 2, true, 1},  // kept so far
       {"SEGMENTS 2 SEGMENT 0 1 2", 2, true},
       {"SEGMENTS 2 SEGMENT 2 0 0 1 1", 2, true},
@@ -379,6 +381,79 @@ TEST_F(Textures, SegmentFiles) {
     EXPECT_FALSE(texture->Missing);
   }
   EXPECT_EQ(GetExecutionTrackDepth(), 0);
+}
+
+// Program-folder files that are refused, or read but found to hold nothing usable, each get
+// a log line naming the file, and the reader's fallback.
+class BadProgramFiles : public VideoTest {
+ protected:
+  // The same bytes on every run.
+  static std::string Noise(size_t size, unsigned seed) {
+    std::minstd_rand random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }
+};
+
+TEST_F(BadProgramFiles, AreLoggedByNameWithTheirFallback) {
+  const std::string english = Program("Languages/English/");
+  const std::string noise = Program("Languages/Noise/");
+  struct Case {
+    const char* Name;
+    std::function<void()> Write;  // before the start
+    std::function<void()> Read;
+    std::string Line;
+    std::function<void()> Fallback;
+  };
+  const Case cases[] = {
+      {"container of random bytes", [&] { WriteOrdinary("G2Noise", ".tpx", Noise(300, 7)); },
+       [] { GetTexture("G2Noise"); }, "Failed to load texture (No image in \"G2Noise.tpx\")",
+       [] {
+         EXPECT_TRUE(GetTexture("G2Noise")->Missing);
+         EXPECT_FALSE(GetTexture("G2Noise")->Loaded);
+       }},
+      {"empty container", [&] { WriteOrdinary("G2Empty", ".tpx", ""); },
+       [] { GetTexture("G2Empty"); }, "Failed to load texture (No image in \"G2Empty.tpx\")",
+       [] { EXPECT_TRUE(GetTexture("G2Empty")->Missing); }},
+      {"segment file without segments",
+       [&] {
+         WriteOrdinary("G2Plain", ".tpx", OneImage(8, 4));
+         WriteOrdinary("G2Plain", ".tsg", Noise(200, 3));
+       },
+       [] { GetTexture("G2Plain"); }, "Failed to load texture segments \"G2Plain\"",
+       [] {
+         EXPECT_FALSE(GetTexture("G2Plain")->Missing);
+         EXPECT_EQ(GetTexture("G2Plain")->GetSegmentCount(), 0);
+         EXPECT_EQ(GetTexture("G2Plain")->GetSegmentSize(0), (TPoint{8, 4}));
+       }},
+      {"text table of random bytes",
+       [&] { WriteProgramFile("Languages/English/ScriptGame.xml", Noise(400, 5)); },
+       [] {
+         InitializeScript();
+         LoadScript(scriptGame, false);
+       },
+       "Failed to load text table \"" + english + "ScriptGame.xml\"",
+       [] { EXPECT_EQ(GetScriptText(scriptGame, "GameTitle", false), "GameTitle"); }},
+      {"language settings of random bytes",
+       [&] { WriteProgramFile("Languages/Noise/LanguageSettings.xml", Noise(400, 11)); },
+       [] { SetCurrentLanguage("Noise", false); },
+       "Failed to load language settings \"" + noise + "LanguageSettings.xml\"",
+       [] {
+         EXPECT_EQ(LanguageName, "Unknown");
+         EXPECT_EQ(DigitGroupingAboveValue, 999);
+       }},
+  };
+  for (const Case& c : cases) c.Write();
+  StartVideo({"-language", "english"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Log().find(c.Line), std::string::npos) << Log();
+    c.Read();
+    EXPECT_NE(Log().find(c.Line), std::string::npos) << Log();
+    c.Fallback();
+    EXPECT_EQ(GetExecutionTrackDepth(), 0);
+  }
 }
 
 TEST_F(Textures, SegmentFilesByNameFamily) {

@@ -412,6 +412,11 @@ TEST_F(GpuTest, ResetAndRecreate) {
   EXPECT_FALSE(device_.ReadPixels(0, 6, 4, host::gpuA8R8G8B8, pixels));
   EXPECT_FALSE(device_.Reset(0, 3));
   EXPECT_TRUE(device_.ReadPixels(0, 6, 3, host::gpuA8R8G8B8, pixels));
+  // A failed reset is no recovery: the device asks for another until one works.
+  EXPECT_EQ(device_.TestDevice(), host::gpuNotReset);
+  EXPECT_FALSE(device_.Reset(6, 1 << 20));
+  EXPECT_EQ(device_.TestDevice(), host::gpuNotReset);
+  ASSERT_TRUE(device_.Reset(6, 3));
   EXPECT_EQ(device_.TestDevice(), host::gpuOk);
 
   TGpuTexture before = Texture(1, 1, {Red});

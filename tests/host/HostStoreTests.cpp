@@ -1,6 +1,7 @@
 #include "host/HostStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,7 +100,52 @@ TEST_F(LocalStoreTest, InitFailsWhenTheCloudFolderCannotBeMade) {
   ASSERT_TRUE(host::WriteWholeFile(folder.File("Blocked/Cloud"), "a file in the way"));
   auto store = host::CreateLocalStore(folder.File("Blocked/"));
   EXPECT_FALSE(store->Init());
+  // The user is told which folder and why.
+  EXPECT_EQ(store->GetInitFailure(),
+            "Cannot create folder \"" + folder.File("Blocked/Cloud") + "\": Not a directory");
   store->Shutdown();
+
+  // A level further up in the way is the one named.
+  ASSERT_TRUE(host::WriteWholeFile(folder.File("Vendor"), "a file in the way"));
+  auto deeper = host::CreateLocalStore(folder.File("Vendor/Game/"));
+  EXPECT_FALSE(deeper->Init());
+  EXPECT_EQ(deeper->GetInitFailure(),
+            "Cannot create folder \"" + folder.File("Vendor") + "\": Not a directory");
+  ASSERT_TRUE(host::DeleteFile(folder.File("Vendor")));
+  EXPECT_TRUE(deeper->Init());
+  EXPECT_EQ(deeper->GetInitFailure(), "");
+}
+
+// A write killed between its temporary file and the rename leaves "<name>.tmp-<pid>" behind.
+TEST_F(LocalStoreTest, InitRemovesTemporaryFilesOfProcessesThatNoLongerRun) {
+  // A child that has ended and been waited for names no process any more.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(getppid());  // another instance, mid-write
+  const struct {
+    std::string File;
+    bool Kept;
+  } cases[] = {
+      {"Cloud/Save.dat.tmp-" + dead, false},
+      {"Cloud/StartLanguage.str.tmp-" + dead, false},
+      {"Achievements.txt.tmp-" + dead, false},
+      {"Cloud/Save.dat.tmp-" + std::to_string(getpid()), false},  // an earlier us
+      {"Cloud/Save.dat.tmp-" + alive, true},
+      {"Cloud/Save.dat", true},
+      {"Cloud/Notes.tmp-", true},
+      {"Cloud/Notes.tmp-12x", true},
+      {"Cloud/.tmp-" + dead, true},
+      {"Cloud/Save.dat.tmp-0", true},
+  };
+  ASSERT_TRUE(host::CreateFolders(Cloud("")));
+  for (const auto& c : cases)
+    ASSERT_TRUE(host::WriteWholeFile(folder.File("Vendor/Game/" + c.File), "x")) << c.File;
+  auto store = MakeStore();
+  for (const auto& c : cases)
+    EXPECT_EQ(host::FileExists(folder.File("Vendor/Game/" + c.File)), c.Kept) << c.File;
 }
 
 TEST_F(LocalStoreTest, LanguageComesFromTheFirstLocaleVariableSet) {

@@ -51,6 +51,7 @@ class TFakeSystem : public host::TSystem {
 class TMemoryStore : public host::TStore {
  public:
   bool InitResult = true;
+  std::string InitFailure;  // the reason a failed Init gives
   int32_t User = 1;
   int32_t Pipe = 1;
   std::set<std::string> MissingInterfaces;
@@ -73,6 +74,7 @@ class TMemoryStore : public host::TStore {
   std::vector<std::string>* Journal = nullptr;
 
   bool Init() override;
+  std::string GetInitFailure() override { return InitFailure; }
   void Shutdown() override;
   void RunCallbacks() override { ++CallbackRuns; }
   int32_t GetUser() override { return User; }
@@ -130,6 +132,8 @@ class TFakeWindow : public host::TGameWindow {
   std::string Title;
   // "Open", "Create", "Close", "FullScreen 1920x1080", "Windowed 1536x864", "Raise", "Paint".
   std::vector<std::string> Calls;
+  // Runs inside Raise, after the call is written down (a test's failure to raise, say).
+  std::function<void()> OnRaise;
 
   TFakeWindow();
   ~TFakeWindow() override;
@@ -140,7 +144,10 @@ class TFakeWindow : public host::TGameWindow {
   void ShowFullScreen(int32_t width, int32_t height) override;
   void ShowWindowed(int32_t width, int32_t height) override;
   void SetTitle(const std::string& text) override { Title = text; }
-  void Raise() override { Calls.push_back("Raise"); }
+  void Raise() override {
+    Calls.push_back("Raise");
+    if (OnRaise) OnRaise();
+  }
   void PaintBlack() override { Calls.push_back("Paint"); }
   bool IsKeyDown(host::TKey key) override { return Keys.count(key) != 0; }
   void SetTextInput(bool on) override { TextInput = on; }

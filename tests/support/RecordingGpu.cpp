@@ -62,6 +62,7 @@ bool TRecordingGpu::Create(int32_t width, int32_t height, bool vsync, std::strin
     return false;
   }
   Created = true;
+  resetFailed_ = false;
   Width = width;
   Height = height;
   Vsync = vsync;
@@ -79,11 +80,14 @@ void TRecordingGpu::Destroy() {
 
 host::TGpuStatus TRecordingGpu::TestDevice() {
   Record("TestDevice");
+  // Unscripted, the device answers like the real one: a failed reset must be tried again.
+  if (TestAnswers.empty() && resetFailed_) return host::gpuNotReset;
   return Next(TestAnswers);
 }
 
 bool TRecordingGpu::Reset(int32_t width, int32_t height) {
   Record("Reset " + Size(width, height));
+  resetFailed_ = FailReset;
   if (FailReset) return false;
   Width = width;
   Height = height;

@@ -48,7 +48,8 @@ class TRecordingGpu : public host::TGpuDevice {
   bool FailVertexShaders = false;
   bool FailPixelShaders = false;
   bool FailReadPixels = false;
-  std::deque<host::TGpuStatus> TestAnswers;  // answered in turn; gpuOk once empty
+  // Answered in turn; once empty, gpuNotReset after a failed reset and gpuOk otherwise.
+  std::deque<host::TGpuStatus> TestAnswers;
   std::deque<host::TGpuStatus> PresentAnswers;  // the same for Present
   // Off: only the counters below and the textures are kept (for benchmarks).
   bool RecordCalls = true;
@@ -130,6 +131,7 @@ class TRecordingGpu : public host::TGpuDevice {
                               std::string& error);
 
   TRecordedDraw current_;
+  bool resetFailed_ = false;
   uint32_t backBufferClear_ = 0;
   uint32_t nextTexture_ = 1;
   uint32_t nextShader_ = 1;
