@@ -84,6 +84,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Video", InitializeVideo, FinalizeVideo},
       {"Texts", InitializeTexts, FinalizeTexts},
       {"Effects", InitializeEffects, FinalizeEffects},
+      {"Game", InitializeGame, FinalizeGame},
       {"Players", InitializePlayers, FinalizePlayers},
   };
 }
@@ -325,6 +326,7 @@ void ResetApplicationState() {
   ResetCommandLine();
   ResetPlayersState();
   ResetAudioState();
+  FinalizeGame();
   ResetEffectsState();
   ResetTextsState();
   ResetVideoState();
