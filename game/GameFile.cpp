@@ -9,8 +9,12 @@
 int32_t ReadCount(TStream& stream, int64_t minimumBytes) {
   int32_t count = ReadInt32(stream);
   if (count < 0) throw std::runtime_error("Negative count " + std::to_string(count));
-  if (count * minimumBytes > stream.GetBytesLeft())
-    throw std::runtime_error("Count " + std::to_string(count) + " is more than the file holds");
+  int64_t needed = count * minimumBytes;
+  int64_t left = stream.GetBytesLeft();
+  if (needed > left)
+    throw std::runtime_error("Count " + std::to_string(count) + " is more than the file holds (" +
+                             std::to_string(needed) + " bytes needed, " + std::to_string(left) +
+                             " left)");
   return count;
 }
 
