@@ -21,6 +21,12 @@ void GameModel::Read(const std::string& bytes) {
   ReadScenario(stream);
 }
 
+TNamedItem* Named(TContainer& container, const std::string& name) {
+  for (TItem* item = container.GetFirst(); item; item = item->GetNext())
+    if (static_cast<TNamedItem*>(item)->Name == name) return static_cast<TNamedItem*>(item);
+  return nullptr;
+}
+
 namespace {
 
 TWorldScene RewardScene() {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/EngineClasses.h"
 #include "engine/EngineStorage.h"
 #include "tools/ScenarioWriter.h"
 
@@ -20,6 +21,13 @@ class GameModel : public ::testing::Test {
   // Reads the bytes as the scenario file.
   static void Read(const std::string& bytes);
 };
+
+// The first item of that name, walking the list (props and sites are not in name order).
+TNamedItem* Named(TContainer& container, const std::string& name);
+template <class T>
+T* Named(TContainer& container, const std::string& name) {
+  return static_cast<T*>(Named(container, name));
+}
 
 // Four special regions and an ordinary one, props of every kind, sites with conditions and
 // scenes of several dialog kinds, plots in groups, achievements with and without prerequisite.

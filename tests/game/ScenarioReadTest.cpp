@@ -18,6 +18,7 @@ namespace {
 
 using game_testing::FullWorld;
 using game_testing::GameModel;
+using game_testing::Named;
 
 class ScenarioRead : public GameModel {};
 
@@ -162,10 +163,10 @@ TEST_F(ScenarioRead, GivesBackEveryFieldOfEveryRecord) {
     for (TItem* item = pool->GetFirst(); item; item = item->GetNext())
       EXPECT_EQ(static_cast<TNamedItem*>(item)->Name, (*pools[p])[static_cast<size_t>(i++)]);
   }
-  EXPECT_TRUE(static_cast<TSound*>(GetPool(poolSounds)->Find("K9Wind"))->Environment);
-  EXPECT_FALSE(static_cast<TSound*>(GetPool(poolSounds)->Find("S1Bell"))->Environment);
-  EXPECT_TRUE(static_cast<TFigure*>(GetPool(poolFigures)->Find("F7Fire"))->IsEffect);
-  EXPECT_FALSE(static_cast<TFigure*>(GetPool(poolFigures)->Find("F1Tree"))->IsEffect);
+  EXPECT_TRUE(Named<TSound>(*GetPool(poolSounds), "K9Wind")->Environment);
+  EXPECT_FALSE(Named<TSound>(*GetPool(poolSounds), "S1Bell")->Environment);
+  EXPECT_TRUE(Named<TFigure>(*GetPool(poolFigures), "F7Fire")->IsEffect);
+  EXPECT_FALSE(Named<TFigure>(*GetPool(poolFigures), "F1Tree")->IsEffect);
 
   // Props in the game's order.
   ASSERT_EQ(GetProps().Count, static_cast<int32_t>(world.Props.size()));
