@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,8 @@
 #include "tools/DemoFonts.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
+#include "tools/DemoWorld.h"
+#include "tools/ScenarioWriter.h"
 #include "tools/TextWriters.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +151,57 @@ std::string WriteLanguageFile(size_t index, const TSourceFile& file) {
   }
 }
 
+constexpr size_t ScenarioTable = 3;
+
+// The demo world, when its source is there (without it the game makes do with one empty
+// region). Its names are checked against the files made by code and the scenario text table;
+// the texts the game finds by id are added to every language's scenario table.
+std::optional<TDemoFile> BuildWorld(const fs::path& sourceFolder,
+                                    const std::vector<TDemoFile>& made,
+                                    std::vector<TLanguageSource>& languages) {
+  fs::path path = sourceFolder / "World.json";
+  if (!fs::exists(path)) return std::nullopt;
+  TDemoWorldResources resources;
+  for (const TDemoFile& file : made) {
+    if (file.Path.parent_path() != "Ordinary") continue;
+    std::string name = file.Path.stem().string();
+    fs::path extension = file.Path.extension();
+    if (extension == ".tpx") resources.Pictures.insert(name);
+    if (extension == ".spx" || extension == ".wav") resources.Sounds.insert(name);
+    if (extension == ".emt") resources.Effectors.insert(name);
+  }
+  TSourceFile& scenarioTable = languages.front().Files[ScenarioTable];
+  for (const TSourceItem& item : scenarioTable.Items) {
+    for (std::string_view prefix : {SceneLegendPrefix, AchievementLegendPrefix}) {
+      if (item.Id.starts_with(prefix)) {
+        Fail(At(scenarioTable.FileName, item.Line),
+             "key " + Quoted(item.Id) + ": keys beginning with " + Quoted(prefix) +
+                 " are made from the ids of World.json's legends");
+      }
+    }
+    resources.TextKeys.insert(item.Id);
+  }
+  TDemoWorld world = ReadDemoWorld(ReadWholeFile(path), path.string(), resources);
+  std::string bytes;
+  try {
+    bytes = WriteScenario(world.World);
+  } catch (const TScenarioWorldError& error) {
+    Fail(path.string(), error.what());
+  }
+  for (TLanguageSource& language : languages) {
+    std::vector<TSourceItem>& items = language.Files[ScenarioTable].Items;
+    for (const TDemoLegend& legend : world.Legends) {
+      auto source = std::find_if(items.begin(), items.end(), [&](const TSourceItem& item) {
+        return item.Id == legend.SourceKey;
+      });
+      if (source == items.end())
+        Fail(language.Files[ScenarioTable].FileName, "no key " + Quoted(legend.SourceKey));
+      items.push_back({legend.Key, source->Text, source->Line});
+    }
+  }
+  return TDemoFile{"Ordinary/S0Scenario.dat", std::move(bytes)};
+}
+
 }  // namespace
 
 std::vector<TSourceItem> ParseTextSource(std::string_view source, const std::string& fileName) {
@@ -231,6 +285,14 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
 
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
+  std::vector<TDemoFile> made;
+  for (std::vector<TDemoFile> files :
+       {DemoTextureFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles()}) {
+    for (TDemoFile& file : files) made.push_back(std::move(file));
+  }
+  if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {
+    made.push_back(std::move(*scenario));
+  }
   for (const TLanguageSource& language : languages) {
     fs::path folder = programFolder / "Languages" / language.Name;
     for (size_t i = 0; i < LanguageFiles.size(); ++i) {
@@ -239,11 +301,8 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
     }
   }
 
-  for (std::vector<TDemoFile> files :
-       {DemoTextureFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles()}) {
-    for (TDemoFile& file : files)
-      outputs.emplace_back(programFolder / file.Path, std::move(file.Bytes));
-  }
+  for (TDemoFile& file : made)
+    outputs.emplace_back(programFolder / file.Path, std::move(file.Bytes));
 
   int written = 0;
   for (const auto& [path, bytes] : outputs) {

@@ -27,7 +27,8 @@ struct TSourceItem {
 std::vector<TSourceItem> ParseTextSource(std::string_view source, const std::string& fileName);
 
 // Checks every source, then writes the program folder's version file, language folders,
-// textures drawn by code, glyph textures of the fonts, synthesised sounds and particle effects.
+// textures drawn by code, glyph textures of the fonts, synthesised sounds, particle effects and,
+// from "World.json" when there is one, the scenario file.
 // A file whose content is already right is left untouched; the result is the number of files
 // written. Throws std::runtime_error naming the file (and line and key where there is one) of
 // the first bad source, or every key that one language has and another lacks; nothing is written

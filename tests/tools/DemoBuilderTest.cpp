@@ -134,4 +134,33 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   EXPECT_EQ(Build(), 1);
 }
 
+TEST_F(DemoFolderTest, CompilesTheWorldAndFilesItsLegendsUnderTheirIds) {
+  Put("Version.txt", "1.00\n");
+  for (const char* language : {"english", "german"}) {
+    PutLanguage(language, "GameTitle = Roads\n");
+    Put(std::string("Languages/") + language + "/ScriptScenario.txt",
+        std::string("CapWell = Well\nWellText = ") + language + "\n");
+  }
+  const std::string world = R"({
+    "regions": [{"name": "Moor", "sites": [{"name": "Well", "caption": "CapWell",
+      "scenes": [{"dialog": "Illustration", "picture": "G2DemoLantern", "legend": "WellText"}]}]}],
+    "special": {"start": "Moor"}
+  })";
+  Put("World.json", std::string(world).replace(world.find("G2DemoLantern"), 13, "G2DemoLampion"));
+  std::string message = MessageOf([&] { Build(); });
+  EXPECT_NE(message.find("World.json: regions[0] \"Moor\" / sites[0] \"Well\" / scenes[0] / "
+                         "picture: \"G2DemoLampion\" is not a picture of the demo folder"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(std::filesystem::is_empty(program_.Path()));
+
+  Put("World.json", world);
+  Build();
+  // Moor is id 1, Well 2, its scene 3.
+  EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptScenario.xml"))
+                .find("<text id=\"SceneLegendH3\">german</text>"),
+            std::string::npos);
+  EXPECT_FALSE(ReadFileOrEmpty(program_.File("Ordinary/S0Scenario.dat")).empty());
+}
+
 }  // namespace
