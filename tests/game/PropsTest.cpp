@@ -9,9 +9,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "game/GameAchievement.h"
+#include "game/GameMap.h"
 #include "game/GamePool.h"
 #include "game/GameProp.h"
 #include "game/GameScenario.h"
+#include "game/GameScene.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/StorageFixture.h"
 
@@ -275,6 +277,44 @@ TEST_F(Pools, SoundsRunDownOncePerFrame) {
   EXPECT_TRUE(bell->IsRunning());
   FinalizeTimer();
   FinalizePools();
+}
+
+// Places on the map and their tiles: halves go to the even neighbour, and a point a little left
+// of or above the map still falls in column or row 0.
+TEST(Map, PositionToTile) {
+  struct {
+    float X, Y;
+    int32_t Column, Row;
+  } cases[] = {{-800, -450, 0, 0}, {799, 449, 7, 8},   {800, 0, 8, 4},
+               {-850, 0, 0, 4},    {-600.5f, 0, 1, 4}, {-601.5f, 0, 0, 4},
+               {0, -549, 4, 0},    {0, -551, 4, -1},   {3.0e38f, -3.0e38f, INT32_MAX, INT32_MIN}};
+  for (const auto& c : cases) {
+    int32_t column = -9, row = -9;
+    PositionToTile(c.X, c.Y, column, row);
+    EXPECT_EQ(column, c.Column) << c.X;
+    EXPECT_EQ(row, c.Row) << c.Y;
+  }
+}
+
+TEST(Scene, LegendKeyIsTheIdInHexadecimal) {
+  TScene scene;
+  struct {
+    int32_t Id;
+    const char* Key;
+  } cases[] = {{10, "SceneLegendHA"}, {255, "SceneLegendHFF"}, {300, "SceneLegendH12C"},
+               {0, "SceneLegendH0"}};
+  for (const auto& c : cases) {
+    scene.Id = c.Id;
+    std::string key;
+    scene.GetLegendKey(key);
+    EXPECT_EQ(key, c.Key);
+  }
+  // The kinds' slots, as the reader takes them over.
+  EXPECT_EQ(DialogProps[dlgMake21].Inputs, 2);
+  EXPECT_EQ(DialogProps[dlgMake81].Outputs, 1);
+  EXPECT_EQ(DialogProps[dlgMake18].Outputs, 8);
+  EXPECT_EQ(DialogProps[dlgBarter3].Inputs, 3);
+  EXPECT_STREQ(DialogProps[dlgIllustratedTextLeft].Caption, "Illustrated text (left)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/media/EngineAudio.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GamePool.h"
@@ -173,6 +174,22 @@ TEST_F(ScenarioState, ResetPutsEveryObjectBackAfterAGame) {
   // The plots enter their groups once per run, not at every reset.
   EXPECT_EQ(trees->Plots.Count, 1);
   EXPECT_EQ(trees->Plots.Get(1), &plot);
+}
+
+TEST_F(ScenarioState, MusicOverrideThatIsPlayingGivesWayAtOnce) {
+  auto* song = Named<TSound>(*GetPool(poolSounds), "J9Song");
+  auto* wind = Named<TSound>(*GetPool(poolSounds), "K9Wind");
+  PlayMusic("J9Song");
+  struct {
+    TSound* Override;
+    float MusicTime;  // 15 s: the queued track may start at the next audio update
+  } steps[] = {{wind, 0.0f}, {song, 0.0f}, {song, 0.0f}, {nullptr, 15.0f}};
+  for (const auto& step : steps) {
+    SetMusicOverride(step.Override);
+    EXPECT_EQ(GetMusicOverride(), step.Override);
+    EXPECT_EQ(GetMusicState().MusicTime, step.MusicTime) << NameOf(step.Override);
+  }
+  ResetAudioState();
 }
 
 TEST_F(ScenarioState, PlayButtonsAreOneToThree) {
