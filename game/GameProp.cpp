@@ -94,21 +94,30 @@ void TProp::DescribeProduct(int32_t count, std::string& text) const {
   DescribeExchange(*this, "LabelProduct", "+", count, text);
 }
 
-void StashCompanionsAndItems() {
+namespace {
+// Every companion and item, in the file's order.
+template <class Visit>
+void ForEachStashable(Visit visit) {
   for (TItem* item = GetProps().GetFirst(); item; item = item->GetNext()) {
     auto* prop = static_cast<TProp*>(item);
-    if (!IsStashed(*prop) || prop->Amount == 0) continue;
-    // A stash still held keeps what it holds: the new amounts join it.
-    prop->Stash = AddAmounts(prop->Stash, prop->Amount);
-    prop->Amount = 0;
+    if (IsStashed(*prop)) visit(*prop);
   }
+}
+}  // namespace
+
+void StashCompanionsAndItems() {
+  ForEachStashable([](TProp& prop) {
+    if (prop.Amount == 0) return;
+    // A stash still held keeps what it holds: the new amounts join it.
+    prop.Stash = AddAmounts(prop.Stash, prop.Amount);
+    prop.Amount = 0;
+  });
 }
 
 void RestoreCompanionsAndItems() {
-  for (TItem* item = GetProps().GetFirst(); item; item = item->GetNext()) {
-    auto* prop = static_cast<TProp*>(item);
-    if (!IsStashed(*prop) || prop->Stash == 0) continue;
-    prop->Amount = AddAmounts(prop->Amount, prop->Stash);
-    prop->Stash = 0;
-  }
+  ForEachStashable([](TProp& prop) {
+    if (prop.Stash == 0) return;
+    prop.Amount = AddAmounts(prop.Amount, prop.Stash);
+    prop.Stash = 0;
+  });
 }
