@@ -29,18 +29,25 @@ int32_t SizeOf(const auto& items) {
   return static_cast<int32_t>(items.size());
 }
 
-// The ids of a world, every one handed out by the same counter.
+// The ids of a world, every one handed out by the same counter, with the objects they belong to
+// (for messages; made only when asked for).
 template <typename Visit>
 void ForEachId(TScenarioWorld& world, Visit visit) {
-  for (TWorldProp& prop : world.Props) visit(prop.Id);
+  for (TWorldProp& prop : world.Props) visit(prop.Id, [&] { return "prop " + Quote(prop.Name); });
   for (TWorldRegion& region : world.Regions) {
-    visit(region.Id);
+    auto inRegion = [&] { return "region " + Quote(region.Name); };
+    visit(region.Id, inRegion);
     for (TWorldSite& site : region.Sites) {
-      visit(site.Id);
-      for (TWorldScene& scene : site.Scenes) visit(scene.Id);
+      auto inSite = [&] { return inRegion() + ", site " + Quote(site.Name); };
+      visit(site.Id, inSite);
+      for (size_t i = 0; i < site.Scenes.size(); ++i) {
+        visit(site.Scenes[i].Id, [&] { return inSite() + ", scene " + std::to_string(i + 1); });
+      }
     }
   }
-  for (TWorldAchievement& achievement : world.Achievements) visit(achievement.Id);
+  for (TWorldAchievement& achievement : world.Achievements) {
+    visit(achievement.Id, [&] { return "achievement " + Quote(achievement.Name); });
+  }
 }
 
 // One name table: its names in file order and their 1-based references.
@@ -57,11 +64,18 @@ class TNameTable {
     }
   }
   const std::vector<std::string>& Names() const { return names_; }
-  // 0 for "", the reference of a known name; anything else is refused.
-  int32_t Find(const std::string& name, const std::string& where) const {
+  // 0 for "", the reference of a known name; anything else is refused, naming the object
+  // (where), its field and, for a field of several slots, the slot's number from 1. The message
+  // is put together only then: a large world resolves many names.
+  int32_t Find(const std::string& name, const std::string& where, std::string_view field,
+               size_t slot = 0) const {
     if (name.empty()) return 0;
     auto found = references_.find(name);
-    if (found == references_.end()) Refuse(where, Quote(name) + " is not " + WithArticle(what_));
+    if (found == references_.end()) {
+      std::string place = (where.empty() ? "" : where + ": ") + std::string(field);
+      if (slot != 0) place += " " + std::to_string(slot);
+      Refuse(place, Quote(name) + " is not " + WithArticle(what_));
+    }
     return found->second;
   }
 
@@ -109,10 +123,10 @@ TSceneRecord SceneRecord(const TWorldScene& scene, const TTables& t, const std::
   r.Repeatable = Flag(scene.Repeatable);
   r.RandomMin = RandomBound(scene.RandomMin, "RandomMin", where);
   r.RandomMax = RandomBound(scene.RandomMax, "RandomMax", where);
-  r.ConditionSite = t.Sites.Find(scene.ConditionSite, where + ": condition");
+  r.ConditionSite = t.Sites.Find(scene.ConditionSite, where, "condition");
   r.ConditionType = scene.ConditionType;
   for (size_t i = 0; i < 2; ++i) {
-    r.RangeProps[i] = t.Props.Find(scene.RangeProps[i], where + ": range " + std::to_string(i + 1));
+    r.RangeProps[i] = t.Props.Find(scene.RangeProps[i], where, "range", i + 1);
     r.Ranges[i] = RangeRecord(scene.Ranges[i]);
   }
   r.Reserved = scene.Reserved;
@@ -120,42 +134,40 @@ TSceneRecord SceneRecord(const TWorldScene& scene, const TTables& t, const std::
   r.DialogY = scene.DialogY;
   r.TintCode = scene.TintCode;
   r.Cue = scene.Cue;
-  r.CueSound = t.Sounds.Find(scene.CueSound, where + ": cue");
+  r.CueSound = t.Sounds.Find(scene.CueSound, where, "cue");
   if (scene.Dialog < 0 || scene.Dialog > 63) {
     Refuse(where, "dialog kind " + std::to_string(scene.Dialog) + " is not one of 0..63");
   }
   r.Dialog = scene.Dialog;
-  r.Caption = t.Captions.Find(scene.Caption, where + ": caption");
-  r.Picture = t.Pictures.Find(scene.Picture, where + ": picture");
+  r.Caption = t.Captions.Find(scene.Caption, where, "caption");
+  r.Picture = t.Pictures.Find(scene.Picture, where, "picture");
   r.PictureSegment = scene.PictureSegment;
   TDialogSlots slots = DialogKindSlots(scene.Dialog);
   auto fill = [&](const std::array<TWorldAmount, 8>& from, std::array<TSlotRecord, 8>& to,
                   int32_t used, const char* what) {
     for (int32_t i = 0; i < 8; ++i) {
-      std::string slot = where + ": " + what + " " + std::to_string(i + 1);
       if (i >= used) {
         // The game never reads these slots: what they held would be lost.
         if (!from[i].Prop.empty() || from[i].Amount != 0) {
-          Refuse(slot, "the dialog kind " + Quote(DialogKindName(scene.Dialog)) + " has " +
-                           std::to_string(used) + " such slot(s)");
+          Refuse(where + ": " + what + " " + std::to_string(i + 1),
+                 "the dialog kind " + Quote(DialogKindName(scene.Dialog)) + " has " +
+                     std::to_string(used) + " such slot(s)");
         }
         continue;
       }
-      to[i] = {t.Props.Find(from[i].Prop, slot), from[i].Amount};
+      to[i] = {t.Props.Find(from[i].Prop, where, what, i + 1), from[i].Amount};
     }
   };
   fill(scene.Inputs, r.Inputs, slots.Inputs, "input");
   fill(scene.Outputs, r.Outputs, slots.Outputs, "output");
   for (size_t i = 0; i < 2; ++i) {
-    r.ChangeProps[i] =
-        t.Props.Find(scene.ChangeProps[i], where + ": change " + std::to_string(i + 1));
+    r.ChangeProps[i] = t.Props.Find(scene.ChangeProps[i], where, "change", i + 1);
     r.ChangeAmounts[i] = scene.ChangeAmounts[i];
-    r.ObjectGroups[i] =
-        t.Groups.Find(scene.ObjectGroups[i], where + ": object group " + std::to_string(i + 1));
+    r.ObjectGroups[i] = t.Groups.Find(scene.ObjectGroups[i], where, "object group", i + 1);
   }
   r.Duration = scene.Duration;
-  r.EffectSound = t.Sounds.Find(scene.EffectSound, where + ": effect sound");
-  r.Effect = t.Effectors.Find(scene.Effect, where + ": effect");
+  r.EffectSound = t.Sounds.Find(scene.EffectSound, where, "effect sound");
+  r.Effect = t.Effectors.Find(scene.Effect, where, "effect");
   r.ShakeCode = scene.ShakeCode;
   r.ToggleSiteObjects = Flag(scene.ToggleSiteObjects);
   r.EndsRun = Flag(scene.EndsRun);
@@ -170,7 +182,7 @@ TScenarioFileSite SiteContent(const TWorldSite& site, const TTables& t, const st
   r.Y = site.Y;
   r.Reserved = site.Reserved;
   r.IconFrame = site.IconFrame;
-  r.Caption = t.Captions.Find(site.Caption, where + ": caption");
+  r.Caption = t.Captions.Find(site.Caption, where, "caption");
   r.NoIcon = Flag(site.NoIcon);
   r.StartsByItself = Flag(site.StartsByItself);
   r.RespawnMin = site.RespawnMin;
@@ -179,27 +191,25 @@ TScenarioFileSite SiteContent(const TWorldSite& site, const TTables& t, const st
   r.Main = Flag(site.Main);
   r.Ending = Flag(site.Ending);
   r.ActionCode = site.ActionCode;
-  r.ExitRegion = t.Regions.Find(site.ExitRegion, where + ": exit");
+  r.ExitRegion = t.Regions.Find(site.ExitRegion, where, "exit");
   for (size_t i = 0; i < 4; ++i) {
-    r.ConditionSites[i] =
-        t.Sites.Find(site.ConditionSites[i], where + ": condition " + std::to_string(i + 1));
+    r.ConditionSites[i] = t.Sites.Find(site.ConditionSites[i], where, "condition", i + 1);
     r.ConditionTypes[i] = site.ConditionTypes[i];
   }
   for (size_t i = 0; i < 2; ++i) {
-    r.RangeProps[i] = t.Props.Find(site.RangeProps[i], where + ": range " + std::to_string(i + 1));
+    r.RangeProps[i] = t.Props.Find(site.RangeProps[i], where, "range", i + 1);
     r.Ranges[i] = RangeRecord(site.Ranges[i]);
-    r.DisablingSites[i] =
-        t.Sites.Find(site.DisablingSites[i], where + ": disabling " + std::to_string(i + 1));
+    r.DisablingSites[i] = t.Sites.Find(site.DisablingSites[i], where, "disabling", i + 1);
     r.DisablingTypes[i] = site.DisablingTypes[i];
   }
   r.NeedsRevealedTile = Flag(site.NeedsRevealedTile);
   for (size_t i = 0; i < site.RevealTiles.size(); ++i) {
     if (site.RevealTiles[i]) r.RevealTiles[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
   }
-  r.ObjectGroup = t.Groups.Find(site.ObjectGroup, where + ": object group");
+  r.ObjectGroup = t.Groups.Find(site.ObjectGroup, where, "object group");
   r.ToggleOnVisit = Flag(site.ToggleOnVisit);
   r.ToggleOnRespawn = Flag(site.ToggleOnRespawn);
-  r.DisablingProp = t.Props.Find(site.DisablingProp, where + ": disabling prop");
+  r.DisablingProp = t.Props.Find(site.DisablingProp, where, "disabling prop");
   r.DisablingRange = RangeRecord(site.DisablingRange);
   r.SceneCount = SizeOf(site.Scenes);
   for (size_t i = 0; i < site.Scenes.size(); ++i) {
@@ -217,24 +227,24 @@ TScenarioFileRegion RegionContent(const TWorldRegion& region, const TTables& t) 
   }
   TRegionRecord& r = content.Record;
   r.Id = region.Id;
-  r.Picture = t.Pictures.Find(region.Picture, where + ": picture");
+  r.Picture = t.Pictures.Find(region.Picture, where, "picture");
   r.Tint = region.Tint;
-  r.Music = t.Sounds.Find(region.Music, where + ": music");
+  r.Music = t.Sounds.Find(region.Music, where, "music");
   r.InvertedReveal = Flag(region.InvertedReveal);
   r.Flag = region.Flag;
   for (size_t i = 0; i < region.Tiles.size(); ++i) {
     std::string tile = where + ": tile " + std::to_string(i);
-    content.Tiles[i] = {t.Terrains.Find(region.Tiles[i].Terrain, tile + ": terrain"),
-                        t.Waters.Find(region.Tiles[i].Water, tile + ": water")};
+    content.Tiles[i] = {t.Terrains.Find(region.Tiles[i].Terrain, tile, "terrain"),
+                        t.Waters.Find(region.Tiles[i].Water, tile, "water")};
   }
   for (size_t i = 0; i < region.Plots.size(); ++i) {
     const TWorldPlot& plot = region.Plots[i];
     std::string at = where + ": plot " + std::to_string(i + 1);
-    content.Plots.push_back({t.Figures.Find(plot.Figure, at + ": figure"),
-                             t.Groups.Find(plot.Group, at + ": group"), plot.InitialX,
-                             plot.InitialY, plot.OffsetX, plot.OffsetY,
-                             t.Sounds.Find(plot.Sound, at + ": sound"), plot.SoundInterval,
-                             plot.Band, Flag(plot.InitialHidden), plot.AnimationMode});
+    content.Plots.push_back({t.Figures.Find(plot.Figure, at, "figure"),
+                             t.Groups.Find(plot.Group, at, "group"), plot.InitialX, plot.InitialY,
+                             plot.OffsetX, plot.OffsetY, t.Sounds.Find(plot.Sound, at, "sound"),
+                             plot.SoundInterval, plot.Band, Flag(plot.InitialHidden),
+                             plot.AnimationMode});
   }
   return content;
 }
@@ -390,16 +400,19 @@ std::string DialogKindName(int32_t dialog) {
 }
 
 void AssignScenarioIds(TScenarioWorld& world) {
-  std::set<int32_t> taken;
+  std::map<int32_t, std::string> taken;
   int32_t highest = 0;
-  ForEachId(world, [&](int32_t& id) {
+  ForEachId(world, [&](int32_t& id, auto owner) {
     if (id == 0) return;
-    if (id < 0) Refuse("", "id " + std::to_string(id) + " is below 1");
-    if (!taken.insert(id).second) Refuse("", "id " + std::to_string(id) + " is given twice");
+    if (id < 0) Refuse(owner(), "id " + std::to_string(id) + " is below 1");
+    auto [earlier, added] = taken.emplace(id, owner());
+    if (!added) {
+      Refuse(owner(), "id " + std::to_string(id) + " is given twice (" + earlier->second + ")");
+    }
     highest = std::max(highest, id);
   });
   int32_t counter = 0;
-  ForEachId(world, [&](int32_t& id) {
+  ForEachId(world, [&](int32_t& id, auto) {
     if (id != 0) return;
     do {
       if (counter == std::numeric_limits<int32_t>::max()) Refuse("", "ids run out");
@@ -415,7 +428,7 @@ TScenarioFile ComposeScenario(const TScenarioWorld& described) {
   TScenarioWorld world = described;
   AssignScenarioIds(world);
   int32_t highest = 0;
-  ForEachId(world, [&](int32_t& id) { highest = std::max(highest, id); });
+  ForEachId(world, [&](int32_t& id, auto) { highest = std::max(highest, id); });
   if (*world.NextId < highest) {
     Refuse("", "NextId " + std::to_string(*world.NextId) + " is below the highest id " +
                    std::to_string(highest) + ": the game would hand out an id twice");
@@ -458,11 +471,10 @@ TScenarioFile ComposeScenario(const TScenarioWorld& described) {
   for (const TWorldProp& prop : world.Props) {
     std::string where = "prop " + Quote(prop.Name);
     CheckKind(prop.Kind, where);
-    file.Props.push_back(
-        {prop.Name,
-         {prop.Id, prop.Kind, Flag(prop.HidesSingleAmount),
-          t.Pictures.Find(prop.Picture, where + ": picture"), prop.PictureSegment,
-          t.Captions.Find(prop.Caption, where + ": caption"), prop.InitialAmount}});
+    file.Props.push_back({prop.Name,
+                          {prop.Id, prop.Kind, Flag(prop.HidesSingleAmount),
+                           t.Pictures.Find(prop.Picture, where, "picture"), prop.PictureSegment,
+                           t.Captions.Find(prop.Caption, where, "caption"), prop.InitialAmount}});
   }
   file.RegionNames = regionNames;
   file.SiteNames = siteNames;
@@ -473,14 +485,14 @@ TScenarioFile ComposeScenario(const TScenarioWorld& described) {
                                   &world.MapRegion};
   const char* specialNames[] = {"menu region", "start region", "camp region", "world-map region"};
   for (size_t i = 0; i < 4; ++i)
-    file.SpecialRegions[i] = t.Regions.Find(*special[i], specialNames[i]);
+    file.SpecialRegions[i] = t.Regions.Find(*special[i], "", specialNames[i]);
 
   for (const TWorldAchievement& a : world.Achievements) {
     std::string where = "achievement " + Quote(a.Name);
-    file.Achievements.push_back({a.Id, a.IconFrame, t.Captions.Find(a.Caption, where + ": caption"),
+    file.Achievements.push_back({a.Id, a.IconFrame, t.Captions.Find(a.Caption, where, "caption"),
                                  Flag(a.Hidden),
-                                 t.Achievements.Find(a.Prerequisite, where + ": prerequisite"),
-                                 a.RequiredCount, t.Props.Find(a.Prop, where + ": prop")});
+                                 t.Achievements.Find(a.Prerequisite, where, "prerequisite"),
+                                 a.RequiredCount, t.Props.Find(a.Prop, where, "prop")});
   }
   file.NextId = *world.NextId;
   return file;

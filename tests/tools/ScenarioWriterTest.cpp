@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -346,8 +347,9 @@ TEST(ScenarioWriterTest, RefusesAWorldTheGameCouldNotReadBack) {
        [](TScenarioWorld& w) { w.MapRegion = "Nowhere"; }},
       {"achievement \"Rich\": prerequisite: \"Poor\" is not an achievement",
        [](TScenarioWorld& w) { w.Achievements[0].Prerequisite = "Poor"; }},
-      {"id 3 is given twice", [](TScenarioWorld& w) { w.Props[0].Id = w.Achievements[0].Id = 3; }},
-      {"id -4 is below 1", [](TScenarioWorld& w) { w.Regions[1].Id = -4; }},
+      {"achievement \"Rich\": id 3 is given twice (prop \"Coin\")",
+       [](TScenarioWorld& w) { w.Props[0].Id = w.Achievements[0].Id = 3; }},
+      {"region \"Camp\": id -4 is below 1", [](TScenarioWorld& w) { w.Regions[1].Id = -4; }},
       {"NextId 7 is below the highest id 8", [](TScenarioWorld& w) { w.NextId = 7; }},
   };
   for (const TCase& c : cases) {
@@ -361,6 +363,45 @@ TEST(ScenarioWriterTest, RefusesAWorldTheGameCouldNotReadBack) {
       EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
     }
   }
+}
+
+TEST(ScenarioWriterTest, DialogKindsNameTheirSlots) {
+  struct TCase {
+    int32_t Dialog;
+    const char* Name;
+    int32_t Inputs, Outputs;
+  };
+  const TCase cases[] = {
+      {0, "None", 0, 0},
+      {6, "Illustrated text (left)", 0, 0},
+      {7, "Hidden requirements 1", 1, 0},
+      {14, "Hidden requirements 8", 8, 0},
+      {15, "Requirements 1", 1, 0},
+      {22, "Requirements 8", 8, 0},
+      {23, "Floating loss", 1, 0},
+      {24, "Losses 1", 1, 0},
+      {31, "Losses 8", 8, 0},
+      {32, "Floating reward", 0, 1},
+      {33, "Rewards 1", 0, 1},
+      {40, "Rewards 8", 0, 8},
+      {41, "Barter 1", 1, 1},
+      {48, "Barter 8", 8, 8},
+      {49, "Make 11", 1, 1},
+      {56, "Make 18", 1, 8},
+      {57, "Make 21", 2, 1},
+      {63, "Make 81", 8, 1},
+      {64, "", 0, 0},
+      {-1, "", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    EXPECT_EQ(DialogKindName(c.Dialog), c.Name);
+    EXPECT_EQ(DialogKindSlots(c.Dialog).Inputs, c.Inputs);
+    EXPECT_EQ(DialogKindSlots(c.Dialog).Outputs, c.Outputs);
+  }
+  std::set<std::string> names;
+  for (int32_t d = 0; d < 64; ++d) names.insert(DialogKindName(d));
+  EXPECT_EQ(names.size(), 64u);
 }
 
 TEST(ScenarioWriterTest, RawFileWritesWhatItHoldsForBrokenFixtures) {
