@@ -20,14 +20,22 @@ int32_t LastUpdateStamp = -1;  // the frame stamp never takes -1
 
 TNamedItem* CreatePoolItem(TPoolKind pool, std::string name) {
   switch (pool) {
-    case poolPictures: return new TPicture(std::move(name));
-    case poolEffectors: return new TEffector(std::move(name));
-    case poolSounds: return new TSound(std::move(name));
-    case poolTerrains: return new TTerrain(std::move(name));
-    case poolWaters: return new TWater(std::move(name));
-    case poolFigures: return new TFigure(std::move(name));
-    case poolCaptions: return new TCaption(std::move(name));
-    case poolGroups: return new TGroup(std::move(name));
+    case poolPictures:
+      return new TPicture(std::move(name));
+    case poolEffectors:
+      return new TEffector(std::move(name));
+    case poolSounds:
+      return new TSound(std::move(name));
+    case poolTerrains:
+      return new TTerrain(std::move(name));
+    case poolWaters:
+      return new TWater(std::move(name));
+    case poolFigures:
+      return new TFigure(std::move(name));
+    case poolCaptions:
+      return new TCaption(std::move(name));
+    case poolGroups:
+      return new TGroup(std::move(name));
   }
   return nullptr;
 }

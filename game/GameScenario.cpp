@@ -110,12 +110,6 @@ struct TRecordBuffer {
   }
 };
 
-// The part of the file being read, for the message of a broken file.
-struct TSection {
-  int Number;
-  const char* Name;
-};
-
 class TScenarioReader {
  public:
   explicit TScenarioReader(TStream& stream) : Stream(stream) {}
@@ -152,7 +146,9 @@ class TScenarioReader {
     return TableEntry(entries, index);
   }
   static TPicture* Picture(int32_t i) { return Pool(i, poolPictures, PictureByIndex, "picture"); }
-  static TEffector* Effector(int32_t i) { return Pool(i, poolEffectors, EffectorByIndex, "effector"); }
+  static TEffector* Effector(int32_t i) {
+    return Pool(i, poolEffectors, EffectorByIndex, "effector");
+  }
   static TSound* Sound(int32_t i) { return Pool(i, poolSounds, SoundByIndex, "sound"); }
   static TTerrain* Terrain(int32_t i) { return Pool(i, poolTerrains, TerrainByIndex, "terrain"); }
   static TWater* Water(int32_t i) { return Pool(i, poolWaters, WaterByIndex, "water"); }
@@ -178,12 +174,18 @@ class TScenarioReader {
 };
 
 std::string TScenarioReader::SectionText() const {
-  static const char* const Names[] = {
-      "",           "pool names",        "props",        "region names",
-      "site names", "achievement names", "site records", "region records",
-      "special regions", "achievement records", "next id"};
-  return std::to_string(Section) + " (" + Names[Section >= 0 && Section <= 10 ? Section : 0] +
-         ")";
+  static const char* const Names[] = {"",
+                                      "pool names",
+                                      "props",
+                                      "region names",
+                                      "site names",
+                                      "achievement names",
+                                      "site records",
+                                      "region records",
+                                      "special regions",
+                                      "achievement records",
+                                      "next id"};
+  return std::to_string(Section) + " (" + Names[Section >= 0 && Section <= 10 ? Section : 0] + ")";
 }
 
 void TScenarioReader::ReadNames(int64_t minimumBytes,

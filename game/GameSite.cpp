@@ -22,12 +22,18 @@ void TSite::Reset() {
 
 bool TSite::TestCondition(int32_t type) const {
   switch (type) {
-    case 0: return Visited;
-    case 1: return Runs > 0;
-    case 2: return Completions > 0;
-    case 3: return !Visited;
-    case 4: return Runs == 0;
-    default: return Completions == 0;
+    case 0:
+      return Visited;
+    case 1:
+      return Runs > 0;
+    case 2:
+      return Completions > 0;
+    case 3:
+      return !Visited;
+    case 4:
+      return Runs == 0;
+    default:
+      return Completions == 0;
   }
 }
 

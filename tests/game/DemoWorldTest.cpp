@@ -20,8 +20,8 @@ using namespace testing_support;
 namespace {
 
 // Art the world names before the map view's issues draw it.
-const std::set<std::string> ArtToCome = {"T3Meadow", "T3Forest", "T3Rocks", "T3Sand",
-                                         "W3River",  "W3Lake",   "F3Tree",  "F3Reeds",
+const std::set<std::string> ArtToCome = {"T3Meadow", "T3Forest", "T3Rocks",  "T3Sand",
+                                         "W3River",  "W3Lake",   "F3Tree",   "F3Reeds",
                                          "F3Tent",   "F3Mill",   "F3Stones", "F7Smoke"};
 
 class DemoWorld : public StorageTest {
@@ -59,9 +59,9 @@ TEST_F(DemoWorld, LoadsAndNamesOnlyWhatTheDemoFolderHolds) {
       TPoolKind Pool;
       std::initializer_list<const char*> Extensions;
     };
-    const TPoolFiles files[] = {{poolPictures, {".tpx"}},         {poolEffectors, {".emt"}},
-                                {poolSounds, {".spx", ".wav"}},   {poolTerrains, {".tpx"}},
-                                {poolWaters, {".tpx"}},           {poolFigures, {".tpx", ".emt"}}};
+    const TPoolFiles files[] = {{poolPictures, {".tpx"}},       {poolEffectors, {".emt"}},
+                                {poolSounds, {".spx", ".wav"}}, {poolTerrains, {".tpx"}},
+                                {poolWaters, {".tpx"}},         {poolFigures, {".tpx", ".emt"}}};
     int32_t named = 0;
     for (const TPoolFiles& pool : files)
       for (TItem* item = GetPool(pool.Pool)->GetFirst(); item; item = item->GetNext(), ++named) {

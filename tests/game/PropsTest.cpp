@@ -43,17 +43,26 @@ TEST_F(Props, StashPutsAsideCompanionsAndItemsOnlyAndKeepsAnEarlierStash) {
   };
   const TStep steps[] = {
       {"stash", StashCompanionsAndItems, {5, 0, 1, 0, 0, 0, -2}, {0, 0, 0, 1, 2, 0, 0}},
-      {"gain a dog", [this] { Prop("Dog")->Amount = 2; }, {5, 0, 1, 2, 0, 0, -2},
+      {"gain a dog",
+       [this] { Prop("Dog")->Amount = 2; },
+       {5, 0, 1, 2, 0, 0, -2},
        {0, 0, 0, 1, 2, 0, 0}},
       // A second stash while one is held: the dog joins the first stash, the rope keeps its own.
       {"stash again", StashCompanionsAndItems, {5, 0, 1, 0, 0, 0, -2}, {0, 0, 0, 3, 2, 0, 0}},
-      {"gain a rope", [this] { Prop("Rope")->Amount = 4; }, {5, 0, 1, 0, 4, 0, -2},
+      {"gain a rope",
+       [this] { Prop("Rope")->Amount = 4; },
+       {5, 0, 1, 0, 4, 0, -2},
        {0, 0, 0, 3, 2, 0, 0}},
       // Restoring adds to what was gained in the meantime.
       {"restore", RestoreCompanionsAndItems, {5, 0, 1, 3, 6, 0, -2}, {0, 0, 0, 0, 0, 0, 0}},
       {"restore again", RestoreCompanionsAndItems, {5, 0, 1, 3, 6, 0, -2}, {0, 0, 0, 0, 0, 0, 0}},
-      {"stash, restore", [] { StashCompanionsAndItems(); RestoreCompanionsAndItems(); },
-       {5, 0, 1, 3, 6, 0, -2}, {0, 0, 0, 0, 0, 0, 0}},
+      {"stash, restore",
+       [] {
+         StashCompanionsAndItems();
+         RestoreCompanionsAndItems();
+       },
+       {5, 0, 1, 3, 6, 0, -2},
+       {0, 0, 0, 0, 0, 0, 0}},
   };
   for (const TStep& step : steps) {
     step.Run();
@@ -156,9 +165,14 @@ class PropTexts : public testing_support::StorageTest {
     StorageTest::SetUp();
     AddLanguage("english");
     AddTable("Languages/english", scriptGame,
-             {{"LabelRequirement", "Needed"}, {"LabelIHave", "I have"}, {"LabelLoss", "Lost"},
-              {"LabelReward", "Found"}, {"LabelCost", "Cost"}, {"LabelPurchase", "Bought"},
-              {"LabelResource", "Used"}, {"LabelProduct", "Made"}});
+             {{"LabelRequirement", "Needed"},
+              {"LabelIHave", "I have"},
+              {"LabelLoss", "Lost"},
+              {"LabelReward", "Found"},
+              {"LabelCost", "Cost"},
+              {"LabelPurchase", "Bought"},
+              {"LabelResource", "Used"},
+              {"LabelProduct", "Made"}});
     AddTable("Languages/english", scriptScenario, {{"CapRope", "Rope"}});
     StartStorage();
     InitializeScript();
@@ -301,7 +315,9 @@ TEST(Scene, LegendKeyIsTheIdInHexadecimal) {
   struct {
     int32_t Id;
     const char* Key;
-  } cases[] = {{10, "SceneLegendHA"}, {255, "SceneLegendHFF"}, {300, "SceneLegendH12C"},
+  } cases[] = {{10, "SceneLegendHA"},
+               {255, "SceneLegendHFF"},
+               {300, "SceneLegendH12C"},
                {0, "SceneLegendH0"}};
   for (const auto& c : cases) {
     scene.Id = c.Id;

@@ -153,9 +153,8 @@ TEST_F(ScenarioRead, GivesBackEveryFieldOfEveryRecord) {
 
   // Pools in the file's (ascending) order, each item of its own class.
   const std::vector<std::string>* pools[PoolCount] = {
-      &world.Pools.Pictures, &world.Pools.Effectors, &world.Pools.Sounds,
-      &world.Pools.Terrains, &world.Pools.Waters,    &world.Pools.Figures,
-      &world.Pools.Captions, &world.Pools.Groups};
+      &world.Pools.Pictures, &world.Pools.Effectors, &world.Pools.Sounds,   &world.Pools.Terrains,
+      &world.Pools.Waters,   &world.Pools.Figures,   &world.Pools.Captions, &world.Pools.Groups};
   for (int p = 0; p < PoolCount; ++p) {
     TContainer* pool = GetPool(static_cast<TPoolKind>(p));
     ASSERT_EQ(pool->Count, static_cast<int32_t>(pools[p]->size())) << p;
@@ -281,7 +280,8 @@ TEST_F(ScenarioRead, RefusesBrokenFilesNamingTheFileAndTheSection) {
       {"prop picture past its table", 2, [](TScenarioFile& f) { f.Props[1].Record.Picture = 4; }},
       {"prop caption far past", 2, [](TScenarioFile& f) { f.Props[0].Record.Caption = INT32_MAX; }},
       {"prop kind 7", 2, [](TScenarioFile& f) { f.Props[2].Record.Kind = 7; }},
-      {"repeated prop id", 2, [](TScenarioFile& f) { f.Props[1].Record.Id = f.Props[0].Record.Id; }},
+      {"repeated prop id", 2,
+       [](TScenarioFile& f) { f.Props[1].Record.Id = f.Props[0].Record.Id; }},
       {"huge region count", 3, [](TScenarioFile& f) { f.RegionCount = INT32_MAX; }},
       {"region count the file cannot fill", 3, [](TScenarioFile& f) { f.RegionCount = 9; }},
       {"negative site count", 4, [](TScenarioFile& f) { f.SiteCount = INT32_MIN; }},

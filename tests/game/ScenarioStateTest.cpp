@@ -72,13 +72,13 @@ TEST_F(ScenarioState, PreviousRegionSkipsTheCampAndTheWorldMap) {
     TRegion* to;
     TRegion* previous;
   } steps[] = {
-      {moor, start},             // from the start region
-      {GetCampRegion(), moor},   // an ordinary region is recorded
-      {GetMapRegion(), moor},    // from the camp: unchanged
-      {GetCampRegion(), moor},   // from the world map: unchanged
-      {start, moor},             // from the camp again
-      {nullptr, start},          // into no region
-      {moor, nullptr},           // from no region
+      {moor, start},            // from the start region
+      {GetCampRegion(), moor},  // an ordinary region is recorded
+      {GetMapRegion(), moor},   // from the camp: unchanged
+      {GetCampRegion(), moor},  // from the world map: unchanged
+      {start, moor},            // from the camp again
+      {nullptr, start},         // into no region
+      {moor, nullptr},          // from no region
   };
   for (const auto& step : steps) {
     SetCurrentRegion(step.to);
