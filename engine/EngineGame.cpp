@@ -8,6 +8,20 @@
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
 #include "engine/platform/Application.h"
+#include "game/GamePool.h"
+#include "game/GameScenario.h"
+
+void InitializeGame() {
+  PushExecutionTrack("Initializing Game");
+  InitializePools();
+  InitializeScenario();
+  PopExecutionTrack();
+}
+
+void FinalizeGame() {
+  FinalizeScenario();
+  FinalizePools();
+}
 
 void StartGui() {
   PushExecutionTrack("Starting Gui");
@@ -25,8 +39,8 @@ void PreloadResources() {
   }
   LoadScript(scriptCommon, false);
   LoadScript(scriptGame, false);
-  // The scenario's own texts; the scenario will load them itself once it is read.
-  LoadScript(scriptScenario, false);
+  // Also loads the scenario's text table.
+  LoadScenario();
   PopExecutionTrack();
 }
 

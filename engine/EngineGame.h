@@ -66,6 +66,9 @@ std::unique_ptr<TPlayerState> CreateRawPlayerState();
 // The state class every profile is made with.
 inline constexpr TPlayerStateClass PlayerStateClass = CreateRawPlayerState;
 
+// The game's model: the resource pools and the scenario's containers; no file is read.
+void InitializeGame();
+void FinalizeGame();
 // Shows the first screen once every component has started.
 void StartGui();
 // Loads what the first screens need.

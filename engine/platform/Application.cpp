@@ -93,6 +93,7 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Video", InitializeVideo, FinalizeVideo},
       {"Texts", InitializeTexts, FinalizeTexts},
       {"Effects", InitializeEffects, FinalizeEffects},
+      {"Game", InitializeGame, FinalizeGame},
       {"Players", InitializePlayers, FinalizePlayers},
       {"Gui", InitializeGui, FinalizeGui},
   };
@@ -345,6 +346,7 @@ void ResetApplicationState() {
   ResetCommandLine();
   ResetPlayersState();
   ResetAudioState();
+  FinalizeGame();
   ResetEffectsState();
   ResetTextsState();
   ResetVideoState();

@@ -232,8 +232,8 @@ TEST_F(Lifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFir
   RunMessageLoop();
 
   EXPECT_FALSE(IsErrorOccurred()) << GetErrorText();
-  const std::vector<std::string> order = {"Storage", "Window",  "Timer",   "Script", "Audio",
-                                          "Video",   "Texts",   "Effects", "Players", "Gui"};
+  const std::vector<std::string> order = {"Storage", "Window",  "Timer", "Script",  "Audio", "Video",
+                                          "Texts",   "Effects", "Game",  "Players", "Gui"};
   std::vector<std::string> expected = {"Store.Init"};
   for (const std::string& name : order) expected.push_back("Init " + name);
   for (auto it = order.rbegin(); it != order.rend(); ++it) expected.push_back("Stop " + *it);

@@ -833,7 +833,7 @@ TEST_F(Audio, ApplicationStartsPausesResumesUpdatesAndStopsTheAudio) {
   for (const TComponentRoutines& component : StandardComponents()) names.push_back(component.Name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"Storage", "Window", "Timer", "Script", "Audio", "Video",
-                                      "Texts", "Effects", "Players", "Gui"}));
+                                      "Texts", "Effects", "Game", "Players", "Gui"}));
   TFakeWindow window;
   TRecordingGpu gpu;
   for (const char* name : {"G8InputKey", "G8ButtonFocus", "G8ButtonClick", "G8MapClose",

@@ -158,6 +158,7 @@ TEST_F(DemoFolder, StartsWithItsVersionAndBothLanguages) {
     store.Store().Language = language;
     StartStorage();
     InitializeScript();
+    InitializeGame();
     PreloadResources();
     EXPECT_EQ(VersionMajor + "." + VersionMinor, "1.00");
     EXPECT_EQ(GetCurrentLanguageName(), "!");

@@ -1,0 +1,12 @@
+// The avatar.
+
+#include "game/GameAvatar.h"
+
+void TAvatar::Reset() {
+  State = 1;
+  Progress = 0.0f;
+  Site = nullptr;
+  Scene = nullptr;
+  TargetRegion = nullptr;
+  SaveAfterTravel = false;
+}

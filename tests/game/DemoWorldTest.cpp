@@ -1,0 +1,81 @@
+// The demo world the build writes beside the program: it loads, and every name it gives the
+// pools is a file of the demo folder, a key of its text tables, or art still to come.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
+#include "engine/platform/Application.h"
+#include "game/GamePool.h"
+#include "game/GameRegion.h"
+#include "game/GameScenario.h"
+#include "host/HostSystem.h"
+#include "tests/support/StorageFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Art the world names before the map view's issues draw it.
+const std::set<std::string> ArtToCome = {"T3Meadow", "T3Forest", "T3Rocks",  "T3Sand",
+                                         "W3River",  "W3Lake",   "F3Tree",   "F3Reeds",
+                                         "F3Tent",   "F3Mill",   "F3Stones", "F7Smoke"};
+
+class DemoWorld : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+  }
+  static bool InOrdinary(const std::string& name, std::initializer_list<const char*> exts) {
+    for (const char* ext : exts)
+      if (host::FileExists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ext)) return true;
+    return false;
+  }
+};
+
+TEST_F(DemoWorld, LoadsAndNamesOnlyWhatTheDemoFolderHolds) {
+  ASSERT_TRUE(host::FileExists(std::string(QM_DEMO_FOLDER) + "Ordinary/S0Scenario.dat"));
+  for (const char* language : {"english", "german"}) {
+    SCOPED_TRACE(language);
+    ResetApplicationState();
+    store.Store().Files.clear();
+    store.Store().Language = language;
+    StartStorage();
+    InitializeScript();
+    InitializeGame();
+    LoadScenario();
+    ASSERT_TRUE(IsScenarioLoaded());
+    EXPECT_GT(GetRegions().Count, 1);
+    for (TRegion* special : {GetMenuRegion(), GetStartRegion(), GetCampRegion(), GetMapRegion()})
+      EXPECT_NE(special, nullptr);
+    ResetScenario();
+    EXPECT_EQ(GetCurrentRegion(), GetStartRegion());
+
+    struct TPoolFiles {
+      TPoolKind Pool;
+      std::initializer_list<const char*> Extensions;
+    };
+    const TPoolFiles files[] = {{poolPictures, {".tpx"}},       {poolEffectors, {".emt"}},
+                                {poolSounds, {".spx", ".wav"}}, {poolTerrains, {".tpx"}},
+                                {poolWaters, {".tpx"}},         {poolFigures, {".tpx", ".emt"}}};
+    int32_t named = 0;
+    for (const TPoolFiles& pool : files)
+      for (TItem* item = GetPool(pool.Pool)->GetFirst(); item; item = item->GetNext(), ++named) {
+        const std::string& name = static_cast<TNamedItem*>(item)->Name;
+        EXPECT_TRUE(InOrdinary(name, pool.Extensions) || ArtToCome.count(name) == 1)
+            << "pool " << pool.Pool << ": " << name;
+      }
+    EXPECT_GT(named, 10);
+    EXPECT_GT(GetPool(poolCaptions)->Count, 10);
+    for (TItem* item = GetPool(poolCaptions)->GetFirst(); item; item = item->GetNext()) {
+      const std::string& key = static_cast<TNamedItem*>(item)->Name;
+      EXPECT_NE(GetScriptText(scriptScenario, key, true), "") << key;
+    }
+  }
+}
+
+}  // namespace
