@@ -54,7 +54,9 @@ TEST_F(EffectModes, CountsOfABurst) {
     bool WithPath;
     int32_t Mark;
     int32_t Expected;
+    TPoint Size = {400.0f, 300.0f};  // the performer's
   };
+  // Exact halves go to even whichever way single precision would have rounded their factors.
   const Case cases[] = {
       {"none", countNone, 50, false, 0, 0},
       {"fixed", countFixed, 50, false, 0, 1},
@@ -69,12 +71,18 @@ TEST_F(EffectModes, CountsOfABurst) {
       {"mark percent raised to one", countMarkPercent, 1, true, 0, 1},
       {"mark percent, a tie goes to even", countMarkPercent, 5, true, 1, 2},
       {"mark percent without a path", countMarkPercent, 250, false, 0, 2},
+      {"area, 29.5 goes up to 30", countArea, 100, false, 0, 30, {500, 590}},
+      {"area, 2.5 goes down to 2", countArea, 10, false, 0, 2, {500, 500}},
+      {"perimeter, 1.5 goes up to 2", countPerimeter, 10, false, 0, 2, {500, 250}},
+      {"perimeter, 2.5 goes down to 2", countPerimeter, 10, false, 0, 2, {625, 625}},
+      {"mark percent, 1.5 goes up to 2", countMarkPercent, 5, true, 0, 2},
   };
   for (const Case& c : cases) {
     emitter->CountMode = c.Mode;
     emitter->Density = c.Density;
     emitter->Path = c.WithPath ? path.get() : nullptr;
     cluster.MarkIndex = c.Mark;
+    performer.Size = c.Size;
     EXPECT_EQ(Count(), c.Expected) << c.Name;
   }
   emitter->CountMode = countFixed;

@@ -10,6 +10,7 @@
 
 #include "tests/engine/EffectsFixture.h"
 #include "tools/DemoEffects.h"
+#include "tools/EffectWriters.h"
 #include "tests/support/VideoFixture.h"
 
 using namespace testing_support;
@@ -241,6 +242,36 @@ TEST_F(Effects, HandleReleasedAfterTheEffectsStoppedIsOnlyCleared) {
   InitializeEffects();
 }
 
+TEST_F(Effects, HandleKeptAcrossANewStartOfTheEffectsNamesNothing) {
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  held->SetEmitting(true);
+  Frame(0.0);
+  TPerformer* kept = held;
+  FinalizeEffects();  // the performer goes with the effects
+  InitializeEffects();
+  TPerformer* other = nullptr;
+  CreatePerformerFor(other, GetScreenCanvas(), 0, Effect(nullptr));
+  ASSERT_EQ(PerformerCount(), 1);
+  // The old handle names no performer of the new list: a new one is made for it, and releasing
+  // it, or a copy of it, touches neither the freed performer nor anyone else's.
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  EXPECT_NE(held, kept);
+  EXPECT_EQ(PerformerCount(), 2);
+  ReleasePerformer(kept);
+  EXPECT_EQ(kept, nullptr);
+  EXPECT_EQ(PerformerCount(), 2);
+  ReleasePerformer(held);
+  EXPECT_EQ(PerformerCount(), 1);
+  // Nor does a handle name a fire-and-forget performer.
+  Play(Effect(nullptr));
+  TPerformer* notHeld = Performer(2);
+  ReleasePerformer(notHeld);
+  EXPECT_EQ(PerformerCount(), 2);
+  ReleasePerformer(other);
+  EXPECT_EQ(PerformerCount(), 1);
+}
+
 TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
   TPerformer* held = nullptr;
   CreatePerformerFor(held, GetScreenCanvas(), 40, Effect({nullptr, [](TEmitor& e) {
@@ -367,6 +398,102 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
     EXPECT_GT(Cluster()->Particles->Count, 0) << c.Name;
     EXPECT_LE(Cluster()->Particles->Count, c.MaxParticles) << c.Name;
   }
+}
+
+// Counts the draws from the shared generator, each one at the given fraction of its range.
+class TCountedRandom {
+ public:
+  int32_t Draws = 0;
+
+  explicit TCountedRandom(double value) {
+    const auto bits = static_cast<uint32_t>(std::ldexp(value, 32));
+    SetRandomSource([this, bits] {
+      ++Draws;
+      return bits;
+    });
+  }
+  ~TCountedRandom() { SetRandomSource(nullptr); }
+  TCountedRandom(const TCountedRandom&) = delete;
+  TCountedRandom& operator=(const TCountedRandom&) = delete;
+};
+
+// Particles that die as soon as they are made never fill their cluster, so the live bound alone
+// would let one update make every particle of its bursts.
+TEST_F(Effects, ParticlesMadeInOneUpdateAreBoundedWhenTheyDieAtOnce) {
+  TCountedRandom random(0.0);  // every interval is IntervalMin
+  Play(Effect([](TEmitor& e) {
+    e.IntervalMin = 0.001f;
+    e.IntervalMax = 0.8f;
+    e.Count = MaxParticlesPerBurst;
+    e.Life = 1e-6f;
+    e.RotationMode = rotationRandom;  // one draw for each particle made
+  }));
+  Frame(0.0);
+  const int32_t before = random.Draws;
+  Frame(1.0);  // a thousand bursts are due, of which an update makes the first 256
+  // A draw for each burst's next interval and one for each particle made.
+  EXPECT_EQ(random.Draws - before, MaxBurstsPerUpdate + MaxParticlesMadePerUpdate);
+  EXPECT_EQ(Cluster()->Particles->Count, 0);
+}
+
+// The fuzz seed "flood.emt": one emitter running along a path whose intervals go down to a
+// thousandth of a second, with bursts of the largest count whose particles die at once.
+TEffectFile FloodEffectFile() {
+  TEmitterRecord flood;
+  flood.Name = "Fog";
+  flood.IntervalMin = 0.8f;
+  flood.IntervalMax = 0.001f;
+  flood.DurationMode = 2;  // durationPath
+  flood.PathName = "G2DemoArc";
+  flood.PathSpeed = 30.0f;
+  flood.PathMode = 2;  // pathBounce
+  flood.Count = MaxParticlesPerBurst;
+  flood.Prewarm = 4.0f;
+  flood.Segment1 = 6;
+  flood.StartMode = 1;  // startRect
+  flood.AreaSize[0] = 480.0f;
+  flood.AreaSize[1] = 160.0f;
+  flood.DirectionMode = 1;  // directionSpread
+  flood.Angle = 90.0f;
+  flood.AngleSpread = 20.0f;
+  flood.Travel = 80.0f;
+  flood.MotionCurveMode = 1;
+  flood.MotionCurve = "0-1";
+  flood.ScaleA[0] = flood.ScaleA[1] = 160.0f;
+  flood.RotationMode = 2;  // rotationRandom
+  flood.ColorMode = 2;     // colorByProgress
+  flood.AlphaMode = 1;     // alphaSpread
+  flood.Alpha = 0.3f;
+  flood.AlphaSpread = 0.1f;
+  flood.Life = 0.0001f;
+  TEffectFile effect;
+  effect.Size[0] = 512.0f;
+  effect.Size[1] = 192.0f;
+  effect.Emitters = {flood};
+  return effect;
+}
+
+TEST_F(Effects, FloodingEffectFileMakesABoundedNumberOfParticlesAFrame) {
+  for (const TDemoFile& file : DemoEffectFiles()) WriteProgramFile(file.Path.string(), file.Bytes);
+  const std::string bytes = WriteEffectFile(FloodEffectFile());
+  EXPECT_EQ(bytes.size(), 289u);
+  WriteProgramFile("Ordinary/Flood.emt", bytes);
+  TEffect* effect = GetEffect("Flood");
+  ASSERT_EQ(effect->Emitters.Count, 1);
+  // Draws near 1 give intervals near their lower end, 0.0018 s.
+  TCountedRandom random(0.999);
+  // Two for the start, one for the angle, one for the rotation and one for the alpha of each
+  // particle, one for the interval of each burst.
+  const int32_t most = MaxBurstsPerUpdate + 5 * MaxParticlesMadePerUpdate;
+  Play(effect);  // the prewarm
+  EXPECT_LE(random.Draws, most + 2);
+  for (int frame = 0; frame < 40; ++frame) {
+    const int32_t before = random.Draws;
+    Frame(frame == 20 ? 3.0 : 1.0 / 30.0);
+    EXPECT_LE(random.Draws - before, most) << "frame " << frame;
+  }
+  StopEffects(this, true);
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, 0);
 }
 
 TEST_F(Effects, ModeBeyondItsFamilyRunsTheFirstProcedureAndLogsOnce) {
