@@ -237,6 +237,74 @@ TEST_F(EffectModes, StartValuesThatFollowTheStartAndDirection) {
   }
 }
 
+TEST_F(EffectModes, ScaleSpinColourAndTravelWithTheirDraws) {
+  struct Case {
+    const char* Name;
+    std::function<void(TEmitor&)> Change;
+    std::vector<double> Draws;  // every one is taken
+    std::function<std::vector<float>(const TParticle&)> Field;
+    std::vector<float> Expected;
+  };
+  const auto scale = [](const TParticle& p) { return std::vector<float>{p.Scale.X, p.Scale.Y}; };
+  const auto spin = [](const TParticle& p) { return std::vector<float>{p.Spin}; };
+  const auto colour = [](const TParticle& p) {
+    return std::vector<float>{p.Color.R, p.Color.G, p.Color.B};
+  };
+  const auto travel = [](const TParticle& p) { return std::vector<float>{p.Travel}; };
+  // Scale A is 10 x 20, the spread (scale B) 4 x 8, the travel 12.
+  const Case cases[] = {
+      {"scale spread, width first", [](TEmitor& e) { e.ScaleMode = scaleSpread; }, {0.25, 0.75},
+       scale, {9, 22}},
+      {"scale from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravel; }, {}, scale, {12, 12}},
+      {"width from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravelWidth; }, {}, scale,
+       {12, 20}},
+      {"height from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravelHeight; }, {}, scale,
+       {10, 12}},
+      {"scale from the travel to the centre",
+       [](TEmitor& e) {
+         e.StartMode = startMidpoint;  // (3, 4), half-way to the target (6, 8)
+         e.TravelMode = travelToCenter;
+         e.ScaleMode = scaleTravel;
+       },
+       {}, scale, {5, 5}},
+      {"travel to the centre from the centre", [](TEmitor& e) { e.TravelMode = travelToCenter; },
+       {}, travel, {0}},
+      {"spin spread", [](TEmitor& e) { e.SpinMode = spinSpread; }, {0.25}, spin, {90}},
+      {"spin spread wraps at a whole turn", [](TEmitor& e) {
+         e.SpinMode = spinSpread;
+         e.Spin = 350;
+       },
+       {0.75}, spin, {0}},
+      {"spin spread keeps the sign", [](TEmitor& e) {
+         e.SpinMode = spinSpread;
+         e.Spin = -350;
+       },
+       {0.0}, spin, {-10}},
+      {"one draw blends all three channels", [](TEmitor& e) { e.ColorMode = colorRandom; },
+       {0.25}, colour, {0.75f, 0.25f, 0.625f}},
+      {"colour random at 0 is colour A", [](TEmitor& e) { e.ColorMode = colorRandom; }, {0.0},
+       colour, {1, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    emitter = TestEmitter();
+    emitter->ScaleA = {10, 20};
+    emitter->ScaleB = {4, 8};
+    emitter->Travel = 12;
+    emitter->TargetPoint = {6, 8};
+    emitter->Spin = 100;
+    emitter->SpinSpread = 40;
+    emitter->ColorA = {1, 0, 0.5f};
+    emitter->ColorB = {0, 1, 1};
+    c.Change(*emitter);
+    TScriptedRandom random;
+    random.Then(c.Draws);
+    const std::vector<float> got = c.Field(Choose());
+    ASSERT_EQ(got.size(), c.Expected.size()) << c.Name;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.Expected[i], 1e-4f) << c.Name;
+    EXPECT_EQ(random.Draws, static_cast<int32_t>(c.Draws.size())) << c.Name;
+  }
+}
+
 TEST_F(EffectModes, ScaleAndColourByPathProgress) {
   emitter->ScaleMode = scaleByProgress;
   emitter->ScaleA = {10, 100};

@@ -11,6 +11,7 @@
 #include "tests/engine/EffectsFixture.h"
 #include "tools/DemoEffects.h"
 #include "tools/EffectWriters.h"
+#include "tools/TextureWriters.h"
 #include "tests/support/VideoFixture.h"
 
 using namespace testing_support;
@@ -157,6 +158,102 @@ TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
       Frame(0.5);
     }
   }
+}
+
+// The per-frame update of a particle
+
+TEST_F(Effects, ParticleUpdateFollowsItsCurvesOnlyWhenTheirModeIsOne) {
+  // A texture of three frames whose animation 1 runs over frames 1 and 2.
+  TTpxWriter writer;
+  for (int i = 0; i < 3; ++i) writer.AddImage({.Width = 1, .Height = 1, .Pixels = "abcd"});
+  writer.AddAnimations({{1, 2, 1.0f, "0-1"}});
+  WriteOrdinary("G2Frames", ".tpx", writer.Bytes());
+  TBaseImageTexture* frames = GetTexture("G2Frames");
+  ASSERT_EQ(frames->GetFrameCount(), 3);
+  // One particle living 2 s that starts at (10, 20), goes right over 100 units, grows from 8 x 4
+  // towards three times that, turns from 30 degrees at 300 a second and fades from one colour
+  // to another; every curve is the straight "0-1".
+  const auto particle = [frames](int32_t curveModes) {
+    return [frames, curveModes](TEmitor& e) {
+      e.IntervalMin = e.IntervalMax = 10.0f;
+      e.Life = 2.0f;
+      e.AreaCenter = {10.0f, 20.0f};
+      e.Angle = 90.0f;
+      e.Travel = 100.0f;
+      e.ScaleA = {8.0f, 4.0f};
+      e.EndScale = 3.0f;
+      e.Rotation = 30.0f;
+      e.Spin = 300.0f;
+      e.ColorA = {1.0f, 0.0f, 0.5f};
+      e.EndColor = {0.0f, 1.0f, 0.5f};
+      e.Alpha = 0.8f;
+      e.Texture1 = frames;
+      e.AnimationNumber = 1;
+      e.MotionCurveMode = e.ScaleCurveMode = e.SpinCurveMode = e.ColorFadeMode =
+          e.AlphaCurveMode = e.AnimationMode = curveModes;
+      e.MotionCurve = e.ScaleCurve = e.SpinCurve = e.AlphaCurve = "0-1";
+    };
+  };
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0,
+                     Effect({particle(1), particle(2), [&](TEmitor& e) {
+                               particle(1)(e);
+                               e.Spin = -300.0f;  // turns the other way
+                             }}));
+  held->Position = {100.0f, 50.0f};
+  held->Alpha = 0.5f;
+  effects.back()->Origin = {5.0f, 5.0f};
+  held->SetEmitting(true);
+  Frame(0.0);
+  // Every particle starts on the animation's first frame, whatever its animation mode.
+  for (int32_t cluster = 1; cluster <= 3; ++cluster)
+    EXPECT_EQ(Particle(1, cluster)->Sprite->GetTexture(0), frames->GetFrame(1)) << cluster;
+  struct Expected {
+    float X, Y, Width, Height, Rotation;
+    TColor Color;
+    float Alpha;
+    TTexture* Texture;
+  };
+  struct Case {
+    double Seconds;  // the frame that brings the particles to the phase
+    float Phase;
+    Expected Curved, Plain;
+    float Backwards;  // the rotation of the particle spinning the other way
+  };
+  const Case cases[] = {
+      {1.0, 0.5f,
+       {165, 75, 16, 8, 330, {0.5f, 0.5f, 0.5f}, 0.2f, frames->GetFrame(2)},
+       {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
+       -270},
+      // Past a whole turn the rotation wraps, keeping its sign.
+      {0.5, 0.75f,
+       {190, 75, 20, 10, 120, {0.25f, 0.75f, 0.5f}, 0.3f, frames->GetFrame(2)},
+       {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
+       -60},
+  };
+  for (const Case& c : cases) {
+    Frame(c.Seconds);
+    for (int32_t cluster = 1; cluster <= 2; ++cluster) {
+      const Expected& want = cluster == 1 ? c.Curved : c.Plain;
+      const TSprite* sprite = Particle(1, cluster)->Sprite;
+      SCOPED_TRACE(std::to_string(c.Phase) + (cluster == 1 ? " curved" : " plain"));
+      EXPECT_NEAR(sprite->X, want.X, 1e-3f);
+      EXPECT_NEAR(sprite->Y, want.Y, 1e-3f);
+      EXPECT_FLOAT_EQ(sprite->Width, want.Width);
+      EXPECT_FLOAT_EQ(sprite->Height, want.Height);
+      EXPECT_NEAR(sprite->Rotation, want.Rotation, 1e-3f);
+      EXPECT_NEAR(sprite->Color.R, want.Color.R, 1e-6f);
+      EXPECT_NEAR(sprite->Color.G, want.Color.G, 1e-6f);
+      EXPECT_NEAR(sprite->Color.B, want.Color.B, 1e-6f);
+      EXPECT_NEAR(sprite->Alpha, want.Alpha, 1e-6f);
+      EXPECT_EQ(sprite->GetTexture(0), want.Texture);
+      EXPECT_EQ(sprite->GetTexture(1), nullptr);
+      EXPECT_FLOAT_EQ(sprite->Factor, c.Phase);
+      EXPECT_EQ(sprite->Scale, 1.0f);  // the size is the sprite's width and height
+    }
+    EXPECT_NEAR(Particle(1, 3)->Sprite->Rotation, c.Backwards, 1e-3f) << c.Phase;
+  }
+  ReleasePerformer(held);
 }
 
 // Performers and their owners
