@@ -270,6 +270,155 @@ TEST_F(EffectFiles, EffectRoundTrip) {
   EXPECT_EQ(GetEffect("G2TestEffect"), effect);
 }
 
+// An effect file put together byte by byte at the offsets of the format, without the writer,
+// so a field order that the reader and the writer got wrong alike would show here.
+TEST_F(EffectFiles, FileMadeByHandLoadsFieldByField) {
+  WriteOrdinary("G2TestArc", ".pth", WritePathFile({.Points = {{0, 0, 0}, {10, 10, 0}}}));
+  WriteOrdinary("G2TestDot", ".tpx", OneImage(2, 2));
+  const char bytes[] =
+      "\x00\x00\xC0\x3F"  // 0: Origin X
+      "\x00\x00\x20\xC0"  // 4: Origin Y
+      "\x00\x00\x96\x43"  // 8: Size W
+      "\x00\x00\x48\x43"  // 12: Size H
+      "\x01\x00\x00\x00"  // 16: EmitterCount
+      "\x04\x00\x00\x00" "Byte"  // 20: the first emitter's name
+      "\x00\x00\x80\x3E"  // 28: 1 DelayMin
+      "\x00\x00\x40\x3F"  // 32: 2 DelayMax
+      "\x00\x00\xA0\x3F"  // 36: 3 IntervalMin
+      "\x00\x00\xC0\x3F"  // 40: 4 IntervalMax
+      "\x01"  // 44: 5 DurationMode
+      "\x00\x00\x60\x40"  // 45: 6 Duration
+      "\x09\x00\x00\x00" "G2TestArc"  // 49: 7 path name
+      "\x00\x00\x00\x40"  // 62: 8 PathScale
+      "\x00\x00\x20\x42"  // 66: 9 PathSpeed
+      "\x04"  // 70: 10 PathMode
+      "\x05"  // 71: 11 CountMode
+      "\x07\x00\x00\x00"  // 72: 12 Count
+      "\x21\x00\x00\x00"  // 76: 13 Density
+      "\x02"  // 80: 14 WorldSpace
+      "\x00"  // 81: 15 RandomFlip
+      "\x00\x00\xE0\x3F"  // 82: 16 Prewarm
+      "\x05\x00\x00\x00" "Sepia"  // 86: 17 shading name
+      "\x09\x00\x00\x00" "G2TestDot"  // 95: 18 texture name 1
+      "\x03\x00\x00\x00"  // 108: 19 Segment1
+      "\x00\x00\x00\x00"  // 112: 20 texture name 2, empty: none
+      "\xFB\xFF\xFF\xFF"  // 116: 21 Segment2
+      "\x0D"  // 120: 22 StartMode
+      "\x00\x00\x30\x41\x00\x00\x40\xC1"  // 121: 23 AreaCenter
+      "\x00\x00\x50\x41\x00\x00\x60\x41"  // 129: 24 AreaSize
+      "\x00\x00\x70\xC1\x00\x00\x80\x41"  // 137: 25 TargetPoint
+      "\x05"  // 145: 26 DirectionMode
+      "\x00\x00\x34\x42"  // 146: 27 Angle
+      "\x00\x00\x20\x41"  // 150: 28 AngleSpread
+      "\x04"  // 154: 29 TravelMode
+      "\x00\x00\xD0\x40"  // 155: 30 Travel
+      "\x00\x00\x00\x3F"  // 159: 31 TravelSpread
+      "\x05"  // 163: 32 ScaleMode
+      "\x00\x00\x80\x42\x00\x00\x00\x42"  // 164: 33 ScaleA
+      "\x00\x00\x00\x40\x00\x00\x40\x40"  // 172: 34 ScaleB
+      "\x03"  // 180: 35 RotationMode
+      "\x00\x00\xA0\xC1"  // 181: 36 Rotation
+      "\x00\x00\xB4\x42"  // 185: 37 RotationSpread
+      "\x01"  // 189: 38 SpinMode
+      "\x00\x00\x34\x43"  // 190: 39 Spin
+      "\x00\x00\xF0\x41"  // 194: 40 SpinSpread
+      "\x02"  // 198: 41 ColorMode
+      "\x00\x00\x80\x3E\x00\x00\x00\x3F\x00\x00\x40\x3F"  // 199: 42 ColorA
+      "\x00\x00\x00\x3E\x00\x00\xC0\x3E\x00\x00\x20\x3F"  // 211: 43 ColorB
+      "\x01"  // 223: 44 AlphaMode
+      "\x00\x00\x60\x3F"  // 224: 45 Alpha
+      "\x00\x00\x80\x3D"  // 228: 46 AlphaSpread
+      "\x01"  // 232: 47 LifeMode
+      "\x00\x00\x10\x40"  // 233: 48 Life
+      "\x00\x00\x00\x41"  // 237: 49 LifeSpeed
+      "\x01"  // 241: 50 MotionCurveMode
+      "\x03\x00\x00\x00" "0-1"  // 242: 51 MotionCurve
+      "\xFF"  // 249: 52 ScaleCurveMode
+      "\x00\x00\x00\x3F"  // 250: 53 EndScale
+      "\x03\x00\x00\x00" "1-0"  // 254: 54 ScaleCurve
+      "\x00"  // 261: 55 SpinCurveMode
+      "\xFD\xFF\xFF\xFF"  // 262: 56 SpinCurve, a length below 0: empty
+      "\x01"  // 266: 57 ColorFadeMode
+      "\x00\x00\x00\x3F\x00\x00\x80\x3E\x00\x00\x00\x00"  // 267: 58 EndColor
+      "\x00"  // 279: 59 AlphaCurveMode
+      "\x05\x00\x00\x00" "0-1-0"  // 280: 60 AlphaCurve
+      "\x02"  // 289: 61 AnimationMode
+      "\x09\x00\x00\x00"  // 290: 62 AnimationNumber
+      ;
+  const std::string file(bytes, sizeof bytes - 1);
+  ASSERT_EQ(file.size(), 294u);
+  TEffect* effect = LoadEffect("G2HandMade", file);
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(effect->Origin, (TPoint{1.5f, -2.5f}));
+  EXPECT_EQ(effect->Size, (TPoint{300, 200}));
+  ASSERT_EQ(effect->Emitters.Count, 1);
+  const TEmitor* e = EmitterAt(effect, 1);
+  EXPECT_EQ(e->Name, "Byte");
+  EXPECT_EQ(e->EmitterIndex, 0);
+  EXPECT_EQ(e->DelayMin, 0.25f);
+  EXPECT_EQ(e->DelayMax, 0.75f);
+  EXPECT_EQ(e->IntervalMin, 1.25f);
+  EXPECT_EQ(e->IntervalMax, 1.5f);
+  EXPECT_EQ(e->DurationMode, durationTime);
+  EXPECT_EQ(e->Duration, 3.5f);
+  EXPECT_EQ(e->Path, GetPath("G2TestArc"));
+  EXPECT_EQ(e->PathScale, 2.0f);
+  EXPECT_EQ(e->PathSpeed, 40.0f);
+  EXPECT_EQ(e->PathMode, pathWrapReverse);
+  EXPECT_EQ(e->CountMode, countMarkPercent);
+  EXPECT_EQ(e->Count, 7);
+  EXPECT_EQ(e->Density, 33);
+  EXPECT_TRUE(e->WorldSpace);
+  EXPECT_FALSE(e->RandomFlip);
+  EXPECT_EQ(e->Prewarm, 1.75f);
+  EXPECT_EQ(e->Shading, shadingSepia);
+  EXPECT_EQ(e->Texture1, GetTexture("G2TestDot"));
+  EXPECT_EQ(e->Segment1, 3);
+  EXPECT_EQ(e->Texture2, nullptr);
+  EXPECT_EQ(e->Segment2, -5);
+  EXPECT_EQ(e->StartMode, startMarkPointScattered);
+  EXPECT_EQ(e->AreaCenter, (TPoint{11, -12}));
+  EXPECT_EQ(e->AreaSize, (TPoint{13, 14}));
+  EXPECT_EQ(e->TargetPoint, (TPoint{-15, 16}));
+  EXPECT_EQ(e->DirectionMode, directionToTarget);
+  EXPECT_EQ(e->Angle, 45.0f);
+  EXPECT_EQ(e->AngleSpread, 10.0f);
+  EXPECT_EQ(e->TravelMode, travelToTargetScaled);
+  EXPECT_EQ(e->Travel, 6.5f);
+  EXPECT_EQ(e->TravelSpread, 0.5f);
+  EXPECT_EQ(e->ScaleMode, scaleByProgress);
+  EXPECT_EQ(e->ScaleA, (TPoint{64, 32}));
+  EXPECT_EQ(e->ScaleB, (TPoint{2, 3}));
+  EXPECT_EQ(e->RotationMode, rotationDirection);
+  EXPECT_EQ(e->Rotation, -20.0f);
+  EXPECT_EQ(e->RotationSpread, 90.0f);
+  EXPECT_EQ(e->SpinMode, spinSpread);
+  EXPECT_EQ(e->Spin, 180.0f);
+  EXPECT_EQ(e->SpinSpread, 30.0f);
+  EXPECT_EQ(e->ColorMode, colorByProgress);
+  EXPECT_EQ(e->ColorA, (TColor{0.25f, 0.5f, 0.75f}));
+  EXPECT_EQ(e->ColorB, (TColor{0.125f, 0.375f, 0.625f}));
+  EXPECT_EQ(e->AlphaMode, alphaSpread);
+  EXPECT_EQ(e->Alpha, 0.875f);
+  EXPECT_EQ(e->AlphaSpread, 0.0625f);
+  EXPECT_EQ(e->LifeMode, lifeByTravel);
+  EXPECT_EQ(e->Life, 2.25f);
+  EXPECT_EQ(e->LifeSpeed, 8.0f);
+  EXPECT_EQ(e->MotionCurveMode, 1);
+  EXPECT_EQ(e->MotionCurve, "0-1");
+  EXPECT_EQ(e->ScaleCurveMode, 255);  // a byte, widened without its sign
+  EXPECT_EQ(e->EndScale, 0.5f);
+  EXPECT_EQ(e->ScaleCurve, "1-0");
+  EXPECT_EQ(e->SpinCurveMode, 0);
+  EXPECT_EQ(e->SpinCurve, "");
+  EXPECT_EQ(e->ColorFadeMode, 1);
+  EXPECT_EQ(e->EndColor, (TColor{0.5f, 0.25f, 0.0f}));
+  EXPECT_EQ(e->AlphaCurveMode, 0);
+  EXPECT_EQ(e->AlphaCurve, "0-1-0");
+  EXPECT_EQ(e->AnimationMode, 2);
+  EXPECT_EQ(e->AnimationNumber, 9);
+}
+
 TEST_F(EffectFiles, EmittersWithoutCountAndOddNames) {
   struct Case {
     const char* Name;
