@@ -533,40 +533,17 @@ TEST_F(Effects, ParticlesMadeInOneUpdateAreBoundedWhenTheyDieAtOnce) {
   EXPECT_EQ(Cluster()->Particles->Count, 0);
 }
 
-// The fuzz seed "flood.emt": one emitter running along a path whose intervals go down to a
-// thousandth of a second, with bursts of the largest count whose particles die at once.
+// The fuzz seed "flood.emt": the demo's fog drift with a duration of one run along its path,
+// intervals that go down to a thousandth of a second and bursts of the largest count whose
+// particles die at once.
 TEffectFile FloodEffectFile() {
-  TEmitterRecord flood;
-  flood.Name = "Fog";
+  TEffectFile effect = DemoFogDriftFile();
+  TEmitterRecord& flood = effect.Emitters[0];
+  flood.DurationMode = 2;  // durationPath
   flood.IntervalMin = 0.8f;
   flood.IntervalMax = 0.001f;
-  flood.DurationMode = 2;  // durationPath
-  flood.PathName = "G2DemoArc";
-  flood.PathSpeed = 30.0f;
-  flood.PathMode = 2;  // pathBounce
   flood.Count = MaxParticlesPerBurst;
-  flood.Prewarm = 4.0f;
-  flood.Segment1 = 6;
-  flood.StartMode = 1;  // startRect
-  flood.AreaSize[0] = 480.0f;
-  flood.AreaSize[1] = 160.0f;
-  flood.DirectionMode = 1;  // directionSpread
-  flood.Angle = 90.0f;
-  flood.AngleSpread = 20.0f;
-  flood.Travel = 80.0f;
-  flood.MotionCurveMode = 1;
-  flood.MotionCurve = "0-1";
-  flood.ScaleA[0] = flood.ScaleA[1] = 160.0f;
-  flood.RotationMode = 2;  // rotationRandom
-  flood.ColorMode = 2;     // colorByProgress
-  flood.AlphaMode = 1;     // alphaSpread
-  flood.Alpha = 0.3f;
-  flood.AlphaSpread = 0.1f;
   flood.Life = 0.0001f;
-  TEffectFile effect;
-  effect.Size[0] = 512.0f;
-  effect.Size[1] = 192.0f;
-  effect.Emitters = {flood};
   return effect;
 }
 
