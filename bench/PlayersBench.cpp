@@ -26,8 +26,8 @@ testing_support::TMemoryStore& StartLargeProfiles(int64_t events) {
   TProfilesDescription file;
   for (int i = 0; i < ProfileCount; ++i) {
     file.Profiles.push_back({.Name = "Player" + std::to_string(i),
-                             .Events = std::vector<TEventRecord>(static_cast<size_t>(events / ProfileCount),
-                                                                {6, 1, 2, 3, i}),
+                             .Events = std::vector<TEventRecord>(
+                                 static_cast<size_t>(events / ProfileCount), {6, 1, 2, 3, i}),
                              .Achievements = {1, 2, 3}});
   }
   store.Files["Save.dat"] = WriteProfilesFile(file);

@@ -294,8 +294,8 @@ void TCluster::Update(float seconds) {
   for (int32_t bursts = 0; bursts < MaxBurstsPerUpdate && Accumulated >= Interval; ++bursts) {
     Accumulated -= Interval;
     const int32_t count = CountBurstParticles({Context.Performer, this, &e, nullptr});
-    for (int32_t i = 0; i < count && made < MaxParticlesMadePerUpdate &&
-                        Particles->Count < MaxClusterParticles;
+    for (int32_t i = 0;
+         i < count && made < MaxParticlesMadePerUpdate && Particles->Count < MaxClusterParticles;
          ++i, ++made) {
       BurstIndex = i;
       MakeParticle(*this, e, Accumulated);

@@ -301,6 +301,7 @@ TEST_F(EffectFiles, EffectRoundTrip) {
 TEST_F(EffectFiles, FileMadeByHandLoadsFieldByField) {
   WriteOrdinary("G2TestArc", ".pth", WritePathFile({.Points = {{0, 0, 0}, {10, 10, 0}}}));
   WriteOrdinary("G2TestDot", ".tpx", OneImage(2, 2));
+  // clang-format off
   const char bytes[] =
       "\x00\x00\xC0\x3F"  // 0: Origin X
       "\x00\x00\x20\xC0"  // 4: Origin Y
@@ -371,6 +372,7 @@ TEST_F(EffectFiles, FileMadeByHandLoadsFieldByField) {
       "\x02"  // 289: 61 AnimationMode
       "\x09\x00\x00\x00"  // 290: 62 AnimationNumber
       ;
+  // clang-format on
   const std::string file(bytes, sizeof bytes - 1);
   ASSERT_EQ(file.size(), 294u);
   TEffect* effect = LoadEffect("G2HandMade", file);

@@ -253,12 +253,21 @@ TEST_F(EffectModes, ScaleSpinColourAndTravelWithTheirDraws) {
   const auto travel = [](const TParticle& p) { return std::vector<float>{p.Travel}; };
   // Scale A is 10 x 20, the spread (scale B) 4 x 8, the travel 12.
   const Case cases[] = {
-      {"scale spread, width first", [](TEmitor& e) { e.ScaleMode = scaleSpread; }, {0.25, 0.75},
-       scale, {9, 22}},
+      {"scale spread, width first",
+       [](TEmitor& e) { e.ScaleMode = scaleSpread; },
+       {0.25, 0.75},
+       scale,
+       {9, 22}},
       {"scale from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravel; }, {}, scale, {12, 12}},
-      {"width from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravelWidth; }, {}, scale,
+      {"width from the travel",
+       [](TEmitor& e) { e.ScaleMode = scaleTravelWidth; },
+       {},
+       scale,
        {12, 20}},
-      {"height from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravelHeight; }, {}, scale,
+      {"height from the travel",
+       [](TEmitor& e) { e.ScaleMode = scaleTravelHeight; },
+       {},
+       scale,
        {10, 12}},
       {"scale from the travel to the centre",
        [](TEmitor& e) {
@@ -266,24 +275,41 @@ TEST_F(EffectModes, ScaleSpinColourAndTravelWithTheirDraws) {
          e.TravelMode = travelToCenter;
          e.ScaleMode = scaleTravel;
        },
-       {}, scale, {5, 5}},
-      {"travel to the centre from the centre", [](TEmitor& e) { e.TravelMode = travelToCenter; },
-       {}, travel, {0}},
+       {},
+       scale,
+       {5, 5}},
+      {"travel to the centre from the centre",
+       [](TEmitor& e) { e.TravelMode = travelToCenter; },
+       {},
+       travel,
+       {0}},
       {"spin spread", [](TEmitor& e) { e.SpinMode = spinSpread; }, {0.25}, spin, {90}},
-      {"spin spread wraps at a whole turn", [](TEmitor& e) {
+      {"spin spread wraps at a whole turn",
+       [](TEmitor& e) {
          e.SpinMode = spinSpread;
          e.Spin = 350;
        },
-       {0.75}, spin, {0}},
-      {"spin spread keeps the sign", [](TEmitor& e) {
+       {0.75},
+       spin,
+       {0}},
+      {"spin spread keeps the sign",
+       [](TEmitor& e) {
          e.SpinMode = spinSpread;
          e.Spin = -350;
        },
-       {0.0}, spin, {-10}},
-      {"one draw blends all three channels", [](TEmitor& e) { e.ColorMode = colorRandom; },
-       {0.25}, colour, {0.75f, 0.25f, 0.625f}},
-      {"colour random at 0 is colour A", [](TEmitor& e) { e.ColorMode = colorRandom; }, {0.0},
-       colour, {1, 0, 0.5f}},
+       {0.0},
+       spin,
+       {-10}},
+      {"one draw blends all three channels",
+       [](TEmitor& e) { e.ColorMode = colorRandom; },
+       {0.25},
+       colour,
+       {0.75f, 0.25f, 0.625f}},
+      {"colour random at 0 is colour A",
+       [](TEmitor& e) { e.ColorMode = colorRandom; },
+       {0.0},
+       colour,
+       {1, 0, 0.5f}},
   };
   for (const Case& c : cases) {
     emitter = TestEmitter();

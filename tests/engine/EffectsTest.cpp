@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tests/engine/EffectsFixture.h"
+#include "tests/support/VideoFixture.h"
 #include "tools/DemoEffects.h"
 #include "tools/EffectWriters.h"
 #include "tools/TextureWriters.h"
-#include "tests/support/VideoFixture.h"
 
 using namespace testing_support;
 
@@ -189,17 +189,16 @@ TEST_F(Effects, ParticleUpdateFollowsItsCurvesOnlyWhenTheirModeIsOne) {
       e.Alpha = 0.8f;
       e.Texture1 = frames;
       e.AnimationNumber = 1;
-      e.MotionCurveMode = e.ScaleCurveMode = e.SpinCurveMode = e.ColorFadeMode =
-          e.AlphaCurveMode = e.AnimationMode = curveModes;
+      e.MotionCurveMode = e.ScaleCurveMode = e.SpinCurveMode = e.ColorFadeMode = e.AlphaCurveMode =
+          e.AnimationMode = curveModes;
       e.MotionCurve = e.ScaleCurve = e.SpinCurve = e.AlphaCurve = "0-1";
     };
   };
   TPerformer* held = nullptr;
-  CreatePerformerFor(held, GetScreenCanvas(), 0,
-                     Effect({particle(1), particle(2), [&](TEmitor& e) {
-                               particle(1)(e);
-                               e.Spin = -300.0f;  // turns the other way
-                             }}));
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect({particle(1), particle(2), [&](TEmitor& e) {
+                                                           particle(1)(e);
+                                                           e.Spin = -300.0f;  // turns the other way
+                                                         }}));
   held->Position = {100.0f, 50.0f};
   held->Alpha = 0.5f;
   effects.back()->Origin = {5.0f, 5.0f};
@@ -221,12 +220,14 @@ TEST_F(Effects, ParticleUpdateFollowsItsCurvesOnlyWhenTheirModeIsOne) {
     float Backwards;  // the rotation of the particle spinning the other way
   };
   const Case cases[] = {
-      {1.0, 0.5f,
+      {1.0,
+       0.5f,
        {165, 75, 16, 8, 330, {0.5f, 0.5f, 0.5f}, 0.2f, frames->GetFrame(2)},
        {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
        -270},
       // Past a whole turn the rotation wraps, keeping its sign.
-      {0.5, 0.75f,
+      {0.5,
+       0.75f,
        {190, 75, 20, 10, 120, {0.25f, 0.75f, 0.5f}, 0.3f, frames->GetFrame(2)},
        {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
        -60},
