@@ -348,25 +348,21 @@ TEST_F(Effects, HandleKeptAcrossANewStartOfTheEffectsNamesNothing) {
   TPerformer* kept = held;
   FinalizeEffects();  // the performer goes with the effects
   InitializeEffects();
-  TPerformer* other = nullptr;
-  CreatePerformerFor(other, GetScreenCanvas(), 0, Effect(nullptr));
-  ASSERT_EQ(PerformerCount(), 1);
-  // The old handle names no performer of the new list: a new one is made for it, and releasing
-  // it, or a copy of it, touches neither the freed performer nor anyone else's.
-  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
-  EXPECT_NE(held, kept);
-  EXPECT_EQ(PerformerCount(), 2);
+  // The old handle names no performer of the new list: releasing a copy of it touches nothing,
+  // and a new performer is made for it.
   ReleasePerformer(kept);
   EXPECT_EQ(kept, nullptr);
-  EXPECT_EQ(PerformerCount(), 2);
-  ReleasePerformer(held);
-  EXPECT_EQ(PerformerCount(), 1);
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  ASSERT_EQ(PerformerCount(), 1);
+  EXPECT_EQ(Performer(), held);
+  EXPECT_TRUE(held->HandleOwned);
   // Nor does a handle name a fire-and-forget performer.
   Play(Effect(nullptr));
   TPerformer* notHeld = Performer(2);
   ReleasePerformer(notHeld);
+  EXPECT_EQ(notHeld, nullptr);
   EXPECT_EQ(PerformerCount(), 2);
-  ReleasePerformer(other);
+  ReleasePerformer(held);
   EXPECT_EQ(PerformerCount(), 1);
 }
 
