@@ -1,5 +1,6 @@
-// Saving and loading the profiles file with 100,000 events in all (5 profiles of 20,000), through
-// the in-memory store, so the figures are the engine's own work. Goal: under 20 ms each.
+// Saving and loading the profiles file with 10,000, 100,000 and 1,000,000 events in all (5
+// profiles sharing them), through the in-memory store, so the figures are the engine's own work.
+// Goals: under 20 ms each at 100,000 events, and time that grows no faster than the file.
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +15,9 @@
 namespace {
 
 constexpr int ProfileCount = 5;
-constexpr int EventsPerProfile = 20000;
 
-// Installs the store and starts the profiles from a file of the full size.
-testing_support::TMemoryStore& StartLargeProfiles() {
+// Installs the store and starts the profiles from a file holding that many events in all.
+testing_support::TMemoryStore& StartLargeProfiles(int64_t events) {
   auto owned = std::make_unique<testing_support::TMemoryStore>();
   testing_support::TMemoryStore& store = *owned;
   host::SetStore(std::move(owned));
@@ -26,7 +26,8 @@ testing_support::TMemoryStore& StartLargeProfiles() {
   TProfilesDescription file;
   for (int i = 0; i < ProfileCount; ++i) {
     file.Profiles.push_back({.Name = "Player" + std::to_string(i),
-                             .Events = std::vector<TEventRecord>(EventsPerProfile, {6, 1, 2, 3, i}),
+                             .Events = std::vector<TEventRecord>(
+                                 static_cast<size_t>(events / ProfileCount), {6, 1, 2, 3, i}),
                              .Achievements = {1, 2, 3}});
   }
   store.Files["Save.dat"] = WriteProfilesFile(file);
@@ -42,7 +43,7 @@ void StopLargeProfiles() {
 }
 
 void SaveProfiles(benchmark::State& state) {
-  testing_support::TMemoryStore& store = StartLargeProfiles();
+  testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
   for (auto _ : state) {
     GetCurrentPlayer()->State->Changed();
     SavePlayers();
@@ -51,10 +52,10 @@ void SaveProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(SaveProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void LoadProfiles(benchmark::State& state) {
-  testing_support::TMemoryStore& store = StartLargeProfiles();
+  testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
   for (auto _ : state) {
     LoadPlayers(skStandard);
     if (GetPlayerCount() != ProfileCount) state.SkipWithError("the profiles did not load");
@@ -63,6 +64,6 @@ void LoadProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(LoadProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

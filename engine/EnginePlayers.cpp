@@ -86,6 +86,32 @@ void SetAside(const std::string& name, const std::string& reason) {
   AddLogMessage("Profiles file \"" + file + "\" cannot be read (" + reason + "); " + outcome);
 }
 
+// The file a save replaces becomes the backup, its bytes handed to the backup's stream whole
+// rather than copied once more. One that cannot even be read is no backup worth keeping in
+// place of the last one, and must not stop the save either: it is skipped with a log line. A
+// refused write of the backup still raises.
+void KeepBackup() {
+  const char* name = SaveNames[skStandard];
+  if (!FileExistsIn(folderCloud, name, extData)) return;
+  std::string content;
+  try {
+    content = ReadTextFile(folderCloud, name, extData);
+  } catch (const std::exception& failure) {
+    AddLogMessage("Profiles file \"" + std::string(name) + ExtensionTexts[extData] +
+                  "\" cannot be read (" + failure.what() + "); no backup is made of it");
+    return;
+  }
+  std::unique_ptr<TStream> backup = OpenFileWrite(folderCloud, SaveNames[skBackup], extData);
+  if (auto* memory = dynamic_cast<TMemoryStream*>(backup.get())) {
+    const auto size = static_cast<int64_t>(content.size());
+    memory->Memory = std::move(content);
+    memory->SetPosition(size);
+  } else {
+    backup->Write(content.data(), static_cast<int64_t>(content.size()));
+  }
+  backup->Commit();
+}
+
 void PopTrackTo(int32_t depth) {
   while (GetExecutionTrackDepth() > depth) PopExecutionTrack();
 }
@@ -226,11 +252,15 @@ void LoadPlayers(TSaveKind kind) {
   if (!Players) return;
   int32_t depth = GetExecutionTrackDepth();
   PushExecutionTrack("Loading Players");
-  FreePlayers();
   const char* name = SaveNames[kind];
-  if (FileExistsIn(folderCloud, name, extData)) {
+  if (!FileExistsIn(folderCloud, name, extData)) {
+    FreePlayers();
+  } else {
     try {
+      // The file is read before the old profiles go, so that the new ones take the memory the
+      // old ones leave: a large file then costs no fresh pages from the system on every load.
       std::unique_ptr<TStream> stream = OpenFileRead(folderCloud, name, extData);
+      FreePlayers();
       ReadProfiles(*stream);
     } catch (const std::exception& failure) {
       // Half-read profiles never survive, and neither do the track texts of the failed read.
@@ -248,7 +278,7 @@ void SavePlayers() {
   // The new content is complete before anything is replaced; the store writes each file whole.
   std::unique_ptr<TStream> stream = OpenFileWrite(folderCloud, SaveNames[skStandard], extData);
   WriteProfiles(*stream);
-  CopyFileBetween(folderCloud, SaveNames[skStandard], extData, folderCloud, SaveNames[skBackup]);
+  KeepBackup();
   stream->Commit();
   Changed = false;
   PopExecutionTrack();

@@ -9,7 +9,7 @@ namespace host {
 
 struct TSoundMixer::TVoice {
   TSoundBuffer Handle = 0;  // 0 while the slot is free
-  uint16_t Generation = 0;  // the upper half of the slot's handles, changed on every reuse
+  uint64_t Generation = 0;  // the handle's bits above the index, changed on every reuse
   std::shared_ptr<const std::vector<int16_t>> Pcm;
   const int16_t* Data = nullptr;
   int64_t Frames = 0;
@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t IndexBits = 16;
 constexpr uint32_t IndexMask = (1u << IndexBits) - 1;
+constexpr uint64_t LastGeneration = (uint64_t{1} << (64 - IndexBits)) - 1;
 
 }  // namespace
 
@@ -51,7 +52,7 @@ float TSoundMixer::GainOf(int32_t volume) {
 }
 
 TSoundMixer::TVoice* TSoundMixer::Find(TSoundBuffer buffer) {
-  uint32_t index = buffer & IndexMask;
+  const auto index = static_cast<uint32_t>(buffer & IndexMask);
   if (index == 0 || index > voices_.size()) return nullptr;
   TVoice& voice = voices_[index - 1];
   return voice.Handle == buffer ? &voice : nullptr;
@@ -69,10 +70,10 @@ TSoundBuffer TSoundMixer::Add(std::shared_ptr<const std::vector<int16_t>> pcm, i
     index = static_cast<uint32_t>(voices_.size());
   }
   TVoice& voice = voices_[index - 1];
-  uint16_t generation = static_cast<uint16_t>(voice.Generation + 1);
+  const uint64_t generation = voice.Generation + 1;
   voice = TVoice();
   voice.Generation = generation;
-  voice.Handle = (uint32_t{generation} << IndexBits) | index;
+  voice.Handle = (generation << IndexBits) | index;
   voice.Data = pcm->data();
   voice.Frames = static_cast<int64_t>(pcm->size()) / channels;
   voice.Pcm = std::move(pcm);
@@ -117,10 +118,10 @@ void TSoundMixer::ReleaseBuffer(TSoundBuffer buffer) {
   std::lock_guard<std::mutex> guard(lock_);
   TVoice* voice = Find(buffer);
   if (!voice) return;
-  uint16_t generation = voice->Generation;
+  const uint64_t generation = voice->Generation;
   *voice = TVoice();
   voice->Generation = generation;
-  freeSlots_.push_back(buffer & IndexMask);
+  if (generation < LastGeneration) freeSlots_.push_back(static_cast<uint32_t>(buffer & IndexMask));
   --bufferCount_;
 }
 

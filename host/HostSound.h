@@ -18,7 +18,9 @@
 
 namespace host {
 
-using TSoundBuffer = uint32_t;
+// A slot index in the low 16 bits and the slot's generation above it; 48 bits of generation
+// never wrap round to a released handle however often one slot is reused.
+using TSoundBuffer = uint64_t;
 
 inline constexpr int32_t SoundVolumeMin = -10000;
 inline constexpr int32_t SoundRateMin = 100;
@@ -110,7 +112,7 @@ class TSoundMixer : public TSoundDevice {
   std::mutex lock_;
   int32_t outputRate_;
   std::vector<TVoice> voices_;  // slot i is handle index i + 1
-  std::vector<uint32_t> freeSlots_;
+  std::vector<uint32_t> freeSlots_;  // a slot whose generation is spent is never reused
   int32_t bufferCount_ = 0;
   float mix_[2 * MixFrames] = {};
 };

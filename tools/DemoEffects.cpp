@@ -162,9 +162,11 @@ std::string Sparkle() {
   return WriteEffectFile(effect);
 }
 
+}  // namespace
+
 // Large faint puffs that drift to the right over a wide area, their colour moving from a cold
 // grey-blue to a warm grey as the emitter runs along the arc.
-std::string FogDrift() {
+TEffectFile DemoFogDriftFile() {
   TEmitterRecord fog;
   fog.Name = "Fog";
   fog.IntervalMin = 0.4f;
@@ -201,10 +203,8 @@ std::string FogDrift() {
   effect.Size[0] = 512.0f;
   effect.Size[1] = 192.0f;
   effect.Emitters = {fog};
-  return WriteEffectFile(effect);
+  return effect;
 }
-
-}  // namespace
 
 std::vector<TDemoFile> DemoEffectFiles() {
   return {
@@ -213,6 +213,6 @@ std::vector<TDemoFile> DemoEffectFiles() {
       {"Ordinary/G2DemoArc.pth", ArcPath()},
       {"Ordinary/G2ClickWave.emt", ClickWave()},
       {"Ordinary/G2DemoSparkle.emt", Sparkle()},
-      {"Ordinary/G2DemoFogDrift.emt", FogDrift()},
+      {"Ordinary/G2DemoFogDrift.emt", WriteEffectFile(DemoFogDriftFile())},
   };
 }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "tools/DemoBuilder.h"
+#include "tools/EffectWriters.h"
+
+// "G2DemoFogDrift" as its file holds it, for fixtures that change it.
+TEffectFile DemoFogDriftFile();
 
 // The files of the program folder's "Ordinary" folder.
 std::vector<TDemoFile> DemoEffectFiles();

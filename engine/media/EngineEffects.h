@@ -380,11 +380,12 @@ void ResetEffectsState();
 void PlayEffect(TEffectKey key, TEffect* effect, TCanvas* canvas, int32_t layer, TPoint position);
 // The key's fire-and-forget performers stop emitting, or with remove disappear at once.
 void StopEffects(TEffectKey key, bool remove);
-// Held performers: made, not emitting, when the handle is empty; an existing one is left alone.
+// Held performers: made, not emitting, unless the handle names a held performer of the list,
+// which is left alone (a handle kept from before a new start of the effects names none).
 void CreatePerformer(TPerformer*& handle, TCanvas* canvas, int32_t layer, const std::string& name);
 void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEffect* effect);
-// Removes the handle's performer and clears the handle; after FinalizeEffects, when the performer
-// has gone with the performer list, it only clears the handle.
+// Removes the handle's held performer and clears the handle. A handle that names no held
+// performer of the list (one kept across FinalizeEffects and a new start) is only cleared.
 void ReleasePerformer(TPerformer*& handle);
 // The performer list, in update order.
 TContainer* GetPerformers();
@@ -394,6 +395,7 @@ inline constexpr float MinBurstInterval = 0.001f;      // seconds; shorter inter
 inline constexpr int32_t MaxBurstsPerUpdate = 256;     // per cluster and update (or prewarm)
 inline constexpr int32_t MaxParticlesPerBurst = 1024;  // the largest count of a burst
 inline constexpr int32_t MaxClusterParticles = 4096;   // live particles of one cluster
+inline constexpr int32_t MaxParticlesMadePerUpdate = MaxClusterParticles;  // per cluster and update
 
 // ---------------------------------------------------------------------------------------------
 // The mode procedures (EngineEffectsModes.cpp)

@@ -24,10 +24,10 @@ float R() {
 }
 
 // A count from a product: to the nearest, ties to even, at least 1.
-int32_t AtLeastOne(float value) {
-  const int64_t rounded = RoundHalfEven(value);
-  if (rounded < 1) return 1;
-  return static_cast<int32_t>(std::min<int64_t>(rounded, std::numeric_limits<int32_t>::max()));
+int32_t AtLeastOne(double value) {
+  if (!(value >= 1.0)) return 1;
+  const int64_t rounded = RoundHalfEven(std::min(value, 2147483647.0));
+  return static_cast<int32_t>(std::max<int64_t>(rounded, 1));
 }
 
 TPoint Scaled(TPoint point, float factor) {
@@ -89,23 +89,25 @@ int32_t CountNone(const TEffectContext&) {
 int32_t CountFixed(const TEffectContext& c) {
   return c.Emitter->Count;
 }
+// The counts are formed in double and divided last: an exact half stays an exact half, so the tie
+// goes to even instead of to whichever side single precision rounds a factor like 0.000001.
 int32_t CountArea(const TEffectContext& c) {
   const TPoint size = c.Performer->Size;
-  return AtLeastOne(size.Y * size.X * 0.000001f * static_cast<float>(c.Emitter->Density));
+  return AtLeastOne(static_cast<double>(size.Y) * size.X * c.Emitter->Density / 1000000.0);
 }
 int32_t CountPerimeter(const TEffectContext& c) {
   const TPoint size = c.Performer->Size;
-  return AtLeastOne((size.Y + size.X) * 2.0f * 0.0001f * static_cast<float>(c.Emitter->Density));
+  return AtLeastOne((static_cast<double>(size.Y) + size.X) * 2.0 * c.Emitter->Density / 10000.0);
 }
 int32_t CountMarkPoints(const TEffectContext& c) {
   if (c.Emitter->Path == nullptr) return 1;
   return std::max(c.Emitter->Path->GetMarkPointCount(c.Cluster->MarkIndex), 1);
 }
 int32_t CountMarkPercent(const TEffectContext& c) {
-  const float density = static_cast<float>(c.Emitter->Density);
-  if (c.Emitter->Path == nullptr) return AtLeastOne(density * 0.01f);
-  const auto points = static_cast<float>(c.Emitter->Path->GetMarkPointCount(c.Cluster->MarkIndex));
-  return AtLeastOne(points * 0.01f * density);
+  const double density = c.Emitter->Density;
+  if (c.Emitter->Path == nullptr) return AtLeastOne(density / 100.0);
+  const double points = c.Emitter->Path->GetMarkPointCount(c.Cluster->MarkIndex);
+  return AtLeastOne(points * density / 100.0);
 }
 
 // ---- Start (A the area centre, S its size, T the target point)

@@ -143,6 +143,16 @@ TPerformer* AddPerformer(TEffectKey key, bool handleOwned, TCanvas* canvas, int3
   return performer;
 }
 
+// Whether the handle names a held performer of the list. The handle is only compared, never
+// followed: one kept across a stop and a new start of the effects names a performer that went
+// with the old list.
+bool IsHeldPerformer(const TPerformer* handle) {
+  if (handle == nullptr || !PerformerList) return false;
+  for (TItem* item = PerformerList->GetFirst(); item != nullptr; item = item->GetNext())
+    if (item == handle) return static_cast<const TPerformer*>(item)->HandleOwned;
+  return false;
+}
+
 }  // namespace
 
 // TParticle
@@ -278,10 +288,15 @@ void TCluster::Update(float seconds) {
     if (!endless) EmitTimeLeft -= Accumulated - span;
     Accumulated = span;
   }
+  // Particles that die as soon as they are made never fill the cluster, so what one update may
+  // make is bounded on its own; bursts beyond it still keep their time and path.
+  int32_t made = 0;
   for (int32_t bursts = 0; bursts < MaxBurstsPerUpdate && Accumulated >= Interval; ++bursts) {
     Accumulated -= Interval;
     const int32_t count = CountBurstParticles({Context.Performer, this, &e, nullptr});
-    for (int32_t i = 0; i < count && Particles->Count < MaxClusterParticles; ++i) {
+    for (int32_t i = 0;
+         i < count && made < MaxParticlesMadePerUpdate && Particles->Count < MaxClusterParticles;
+         ++i, ++made) {
       BurstIndex = i;
       MakeParticle(*this, e, Accumulated);
     }
@@ -420,19 +435,17 @@ void StopEffects(TEffectKey key, bool remove) {
 
 void CreatePerformer(TPerformer*& handle, TCanvas* canvas, int32_t layer,
                      const std::string& name) {
-  if (handle != nullptr || !PerformerList) return;
+  if (!PerformerList || IsHeldPerformer(handle)) return;
   CreatePerformerFor(handle, canvas, layer, GetEffect(name));
 }
 
 void CreatePerformerFor(TPerformer*& handle, TCanvas* canvas, int32_t layer, TEffect* effect) {
-  if (handle != nullptr || !PerformerList) return;
+  if (!PerformerList || IsHeldPerformer(handle)) return;
   handle = AddPerformer(nullptr, true, canvas, layer, ZeroPoint, effect);
 }
 
 void ReleasePerformer(TPerformer*& handle) {
-  if (handle == nullptr) return;
-  // Once the effects have stopped the performer went with its list: only the handle is left.
-  if (PerformerList && handle->Container != nullptr) handle->Container->Remove(handle, true);
+  if (IsHeldPerformer(handle)) PerformerList->Remove(handle, true);
   handle = nullptr;
 }
 

@@ -84,6 +84,78 @@ class EffectFiles : public VideoTest {
   }
 };
 
+// Fails unless the emitter holds the record's values, its names found as the loader finds
+// them, its mode bytes widened and its flags true for any byte but 0.
+void ExpectEmitterOf(const TEmitor& e, const TEmitterRecord& r) {
+  SCOPED_TRACE(r.Name);
+  const auto texture = [](const std::string& name) -> TTexture* {
+    return name.empty() ? nullptr : GetTexture(name);
+  };
+  EXPECT_EQ(e.Name, r.Name);
+  EXPECT_EQ(e.DelayMin, r.DelayMin);
+  EXPECT_EQ(e.DelayMax, r.DelayMax);
+  EXPECT_EQ(e.IntervalMin, r.IntervalMin);
+  EXPECT_EQ(e.IntervalMax, r.IntervalMax);
+  EXPECT_EQ(e.DurationMode, r.DurationMode);
+  EXPECT_EQ(e.Duration, r.Duration);
+  EXPECT_EQ(e.Path, r.PathName.empty() ? nullptr : GetPath(r.PathName));
+  EXPECT_EQ(e.PathScale, r.PathScale);
+  EXPECT_EQ(e.PathSpeed, r.PathSpeed);
+  EXPECT_EQ(e.PathMode, r.PathMode);
+  EXPECT_EQ(e.CountMode, r.CountMode);
+  EXPECT_EQ(e.Count, r.Count);
+  EXPECT_EQ(e.Density, r.Density);
+  EXPECT_EQ(e.WorldSpace, r.WorldSpace != 0);
+  EXPECT_EQ(e.RandomFlip, r.RandomFlip != 0);
+  EXPECT_EQ(e.Prewarm, r.Prewarm);
+  EXPECT_EQ(e.Shading, ShadingByName(r.ShadingName));
+  EXPECT_EQ(e.Texture1, texture(r.Texture1));
+  EXPECT_EQ(e.Segment1, r.Segment1);
+  EXPECT_EQ(e.Texture2, texture(r.Texture2));
+  EXPECT_EQ(e.Segment2, r.Segment2);
+  EXPECT_EQ(e.StartMode, r.StartMode);
+  EXPECT_EQ(e.AreaCenter, (TPoint{r.AreaCenter[0], r.AreaCenter[1]}));
+  EXPECT_EQ(e.AreaSize, (TPoint{r.AreaSize[0], r.AreaSize[1]}));
+  EXPECT_EQ(e.TargetPoint, (TPoint{r.TargetPoint[0], r.TargetPoint[1]}));
+  EXPECT_EQ(e.DirectionMode, r.DirectionMode);
+  EXPECT_EQ(e.Angle, r.Angle);
+  EXPECT_EQ(e.AngleSpread, r.AngleSpread);
+  EXPECT_EQ(e.TravelMode, r.TravelMode);
+  EXPECT_EQ(e.Travel, r.Travel);
+  EXPECT_EQ(e.TravelSpread, r.TravelSpread);
+  EXPECT_EQ(e.ScaleMode, r.ScaleMode);
+  EXPECT_EQ(e.ScaleA, (TPoint{r.ScaleA[0], r.ScaleA[1]}));
+  EXPECT_EQ(e.ScaleB, (TPoint{r.ScaleB[0], r.ScaleB[1]}));
+  EXPECT_EQ(e.RotationMode, r.RotationMode);
+  EXPECT_EQ(e.Rotation, r.Rotation);
+  EXPECT_EQ(e.RotationSpread, r.RotationSpread);
+  EXPECT_EQ(e.SpinMode, r.SpinMode);
+  EXPECT_EQ(e.Spin, r.Spin);
+  EXPECT_EQ(e.SpinSpread, r.SpinSpread);
+  EXPECT_EQ(e.ColorMode, r.ColorMode);
+  EXPECT_EQ(e.ColorA, (TColor{r.ColorA[0], r.ColorA[1], r.ColorA[2]}));
+  EXPECT_EQ(e.ColorB, (TColor{r.ColorB[0], r.ColorB[1], r.ColorB[2]}));
+  EXPECT_EQ(e.AlphaMode, r.AlphaMode);
+  EXPECT_EQ(e.Alpha, r.Alpha);
+  EXPECT_EQ(e.AlphaSpread, r.AlphaSpread);
+  EXPECT_EQ(e.LifeMode, r.LifeMode);
+  EXPECT_EQ(e.Life, r.Life);
+  EXPECT_EQ(e.LifeSpeed, r.LifeSpeed);
+  EXPECT_EQ(e.MotionCurveMode, r.MotionCurveMode);
+  EXPECT_EQ(e.MotionCurve, r.MotionCurve);
+  EXPECT_EQ(e.ScaleCurveMode, r.ScaleCurveMode);
+  EXPECT_EQ(e.EndScale, r.EndScale);
+  EXPECT_EQ(e.ScaleCurve, r.ScaleCurve);
+  EXPECT_EQ(e.SpinCurveMode, r.SpinCurveMode);
+  EXPECT_EQ(e.SpinCurve, r.SpinCurve);
+  EXPECT_EQ(e.ColorFadeMode, r.ColorFadeMode);
+  EXPECT_EQ(e.EndColor, (TColor{r.EndColor[0], r.EndColor[1], r.EndColor[2]}));
+  EXPECT_EQ(e.AlphaCurveMode, r.AlphaCurveMode);
+  EXPECT_EQ(e.AlphaCurve, r.AlphaCurve);
+  EXPECT_EQ(e.AnimationMode, r.AnimationMode);
+  EXPECT_EQ(e.AnimationNumber, r.AnimationNumber);
+}
+
 // Every field differs from the default and from the others.
 TEmitterRecord DistinctEmitter() {
   TEmitterRecord e;
@@ -185,73 +257,27 @@ TEST_F(EffectFiles, EffectRoundTrip) {
   EXPECT_EQ(effect->Size, (TPoint{300, 200}));
   ASSERT_EQ(effect->Emitters.Count, 2);
   const TEmitor* e = EmitterAt(effect, 1);
-  EXPECT_EQ(e->Name, "Sparks");
   EXPECT_EQ(e->EmitterIndex, 0);
-  EXPECT_EQ(e->DelayMin, 0.25f);
-  EXPECT_EQ(e->DelayMax, 0.75f);
-  EXPECT_EQ(e->IntervalMin, 1.25f);
-  EXPECT_EQ(e->IntervalMax, 1.5f);
-  EXPECT_EQ(e->DurationMode, durationPath);
-  EXPECT_EQ(e->Duration, 3.0f);
-  ASSERT_EQ(e->Path, GetPath("G2TestArc"));
+  ExpectEmitterOf(*e, DistinctEmitter());
+  ASSERT_NE(e->Path, nullptr);
   EXPECT_TRUE(e->Path->Valid);
-  EXPECT_EQ(e->PathScale, 2.0f);
-  EXPECT_EQ(e->PathSpeed, 40.0f);
-  EXPECT_EQ(e->PathMode, pathBounceReverse);
-  EXPECT_EQ(e->CountMode, countMarkPoints);
-  EXPECT_EQ(e->Count, 7);
-  EXPECT_EQ(e->Density, 33);
-  EXPECT_TRUE(e->WorldSpace);
-  EXPECT_TRUE(e->RandomFlip);
-  EXPECT_EQ(e->Prewarm, 1.75f);
   EXPECT_EQ(e->Shading, shadingSepia);
   ASSERT_NE(e->Texture1, nullptr);
-  EXPECT_EQ(e->Texture1, GetTexture("G2TestDot"));
   EXPECT_TRUE(e->Texture1->Loaded);
-  EXPECT_EQ(e->Texture2, GetTexture("G2TestRing"));
-  EXPECT_EQ(e->Segment1, 3);
-  EXPECT_EQ(e->Segment2, 5);
+  EXPECT_NE(e->Texture2, nullptr);
+  EXPECT_EQ(e->DurationMode, durationPath);
+  EXPECT_EQ(e->PathMode, pathBounceReverse);
+  EXPECT_EQ(e->CountMode, countMarkPoints);
+  EXPECT_TRUE(e->WorldSpace);
   EXPECT_EQ(e->StartMode, startMarkPointScattered);
-  EXPECT_EQ(e->AreaCenter, (TPoint{11, -12}));
-  EXPECT_EQ(e->AreaSize, (TPoint{13, 14}));
-  EXPECT_EQ(e->TargetPoint, (TPoint{-15, 16}));
   EXPECT_EQ(e->DirectionMode, directionToTarget);
-  EXPECT_EQ(e->Angle, 45.0f);
-  EXPECT_EQ(e->AngleSpread, 10.0f);
   EXPECT_EQ(e->TravelMode, travelToTargetScaled);
-  EXPECT_EQ(e->Travel, 17.0f);
-  EXPECT_EQ(e->TravelSpread, 18.0f);
   EXPECT_EQ(e->ScaleMode, scaleByProgress);
-  EXPECT_EQ(e->ScaleA, (TPoint{19, 20}));
-  EXPECT_EQ(e->ScaleB, (TPoint{21, 22}));
   EXPECT_EQ(e->RotationMode, rotationDirection);
-  EXPECT_EQ(e->Rotation, 23.0f);
-  EXPECT_EQ(e->RotationSpread, 24.0f);
   EXPECT_EQ(e->SpinMode, spinSpread);
-  EXPECT_EQ(e->Spin, 25.0f);
-  EXPECT_EQ(e->SpinSpread, 26.0f);
   EXPECT_EQ(e->ColorMode, colorByProgress);
-  EXPECT_EQ(e->ColorA, (TColor{0.1f, 0.2f, 0.3f}));
-  EXPECT_EQ(e->ColorB, (TColor{0.4f, 0.5f, 0.6f}));
   EXPECT_EQ(e->AlphaMode, alphaSpread);
-  EXPECT_EQ(e->Alpha, 0.7f);
-  EXPECT_EQ(e->AlphaSpread, 0.05f);
   EXPECT_EQ(e->LifeMode, lifeByTravel);
-  EXPECT_EQ(e->Life, 2.5f);
-  EXPECT_EQ(e->LifeSpeed, 27.0f);
-  EXPECT_EQ(e->MotionCurveMode, 1);
-  EXPECT_EQ(e->MotionCurve, "0-1");
-  EXPECT_EQ(e->ScaleCurveMode, 3);
-  EXPECT_EQ(e->EndScale, 4.0f);
-  EXPECT_EQ(e->ScaleCurve, "1-0");
-  EXPECT_EQ(e->SpinCurveMode, 4);
-  EXPECT_EQ(e->SpinCurve, "0-1-0");
-  EXPECT_EQ(e->ColorFadeMode, 5);
-  EXPECT_EQ(e->EndColor, (TColor{0.8f, 0.9f, 0.15f}));
-  EXPECT_EQ(e->AlphaCurveMode, 6);
-  EXPECT_EQ(e->AlphaCurve, "1-1-0");
-  EXPECT_EQ(e->AnimationMode, 200);
-  EXPECT_EQ(e->AnimationNumber, 9);
   // Three runs along the path of length 10 scaled by 2, at 40 units per second.
   EXPECT_EQ(e->GetDuration(), 1.5f);
 
@@ -268,6 +294,139 @@ TEST_F(EffectFiles, EffectRoundTrip) {
   // The same name gives the same effect, read once.
   WriteOrdinary("G2TestEffect", ".emt", "");
   EXPECT_EQ(GetEffect("G2TestEffect"), effect);
+}
+
+// An effect file put together byte by byte at the offsets of the format, without the writer,
+// so a field order that the reader and the writer got wrong alike would show here.
+TEST_F(EffectFiles, FileMadeByHandLoadsFieldByField) {
+  WriteOrdinary("G2TestArc", ".pth", WritePathFile({.Points = {{0, 0, 0}, {10, 10, 0}}}));
+  WriteOrdinary("G2TestDot", ".tpx", OneImage(2, 2));
+  // clang-format off
+  const char bytes[] =
+      "\x00\x00\xC0\x3F"  // 0: Origin X
+      "\x00\x00\x20\xC0"  // 4: Origin Y
+      "\x00\x00\x96\x43"  // 8: Size W
+      "\x00\x00\x48\x43"  // 12: Size H
+      "\x01\x00\x00\x00"  // 16: EmitterCount
+      "\x04\x00\x00\x00" "Byte"  // 20: the first emitter's name
+      "\x00\x00\x80\x3E"  // 28: 1 DelayMin
+      "\x00\x00\x40\x3F"  // 32: 2 DelayMax
+      "\x00\x00\xA0\x3F"  // 36: 3 IntervalMin
+      "\x00\x00\xC0\x3F"  // 40: 4 IntervalMax
+      "\x01"  // 44: 5 DurationMode
+      "\x00\x00\x60\x40"  // 45: 6 Duration
+      "\x09\x00\x00\x00" "G2TestArc"  // 49: 7 path name
+      "\x00\x00\x00\x40"  // 62: 8 PathScale
+      "\x00\x00\x20\x42"  // 66: 9 PathSpeed
+      "\x04"  // 70: 10 PathMode
+      "\x05"  // 71: 11 CountMode
+      "\x07\x00\x00\x00"  // 72: 12 Count
+      "\x21\x00\x00\x00"  // 76: 13 Density
+      "\x02"  // 80: 14 WorldSpace
+      "\x00"  // 81: 15 RandomFlip
+      "\x00\x00\xE0\x3F"  // 82: 16 Prewarm
+      "\x05\x00\x00\x00" "Sepia"  // 86: 17 shading name
+      "\x09\x00\x00\x00" "G2TestDot"  // 95: 18 texture name 1
+      "\x03\x00\x00\x00"  // 108: 19 Segment1
+      "\x00\x00\x00\x00"  // 112: 20 texture name 2, empty: none
+      "\xFB\xFF\xFF\xFF"  // 116: 21 Segment2
+      "\x0D"  // 120: 22 StartMode
+      "\x00\x00\x30\x41\x00\x00\x40\xC1"  // 121: 23 AreaCenter
+      "\x00\x00\x50\x41\x00\x00\x60\x41"  // 129: 24 AreaSize
+      "\x00\x00\x70\xC1\x00\x00\x80\x41"  // 137: 25 TargetPoint
+      "\x05"  // 145: 26 DirectionMode
+      "\x00\x00\x34\x42"  // 146: 27 Angle
+      "\x00\x00\x20\x41"  // 150: 28 AngleSpread
+      "\x04"  // 154: 29 TravelMode
+      "\x00\x00\xD0\x40"  // 155: 30 Travel
+      "\x00\x00\x00\x3F"  // 159: 31 TravelSpread
+      "\x05"  // 163: 32 ScaleMode
+      "\x00\x00\x80\x42\x00\x00\x00\x42"  // 164: 33 ScaleA
+      "\x00\x00\x00\x40\x00\x00\x40\x40"  // 172: 34 ScaleB
+      "\x03"  // 180: 35 RotationMode
+      "\x00\x00\xA0\xC1"  // 181: 36 Rotation
+      "\x00\x00\xB4\x42"  // 185: 37 RotationSpread
+      "\x01"  // 189: 38 SpinMode
+      "\x00\x00\x34\x43"  // 190: 39 Spin
+      "\x00\x00\xF0\x41"  // 194: 40 SpinSpread
+      "\x02"  // 198: 41 ColorMode
+      "\x00\x00\x80\x3E\x00\x00\x00\x3F\x00\x00\x40\x3F"  // 199: 42 ColorA
+      "\x00\x00\x00\x3E\x00\x00\xC0\x3E\x00\x00\x20\x3F"  // 211: 43 ColorB
+      "\x01"  // 223: 44 AlphaMode
+      "\x00\x00\x60\x3F"  // 224: 45 Alpha
+      "\x00\x00\x80\x3D"  // 228: 46 AlphaSpread
+      "\x01"  // 232: 47 LifeMode
+      "\x00\x00\x10\x40"  // 233: 48 Life
+      "\x00\x00\x00\x41"  // 237: 49 LifeSpeed
+      "\x01"  // 241: 50 MotionCurveMode
+      "\x03\x00\x00\x00" "0-1"  // 242: 51 MotionCurve
+      "\xFF"  // 249: 52 ScaleCurveMode
+      "\x00\x00\x00\x3F"  // 250: 53 EndScale
+      "\x03\x00\x00\x00" "1-0"  // 254: 54 ScaleCurve
+      "\x00"  // 261: 55 SpinCurveMode
+      "\xFD\xFF\xFF\xFF"  // 262: 56 SpinCurve, a length below 0: empty
+      "\x01"  // 266: 57 ColorFadeMode
+      "\x00\x00\x00\x3F\x00\x00\x80\x3E\x00\x00\x00\x00"  // 267: 58 EndColor
+      "\x00"  // 279: 59 AlphaCurveMode
+      "\x05\x00\x00\x00" "0-1-0"  // 280: 60 AlphaCurve
+      "\x02"  // 289: 61 AnimationMode
+      "\x09\x00\x00\x00"  // 290: 62 AnimationNumber
+      ;
+  // clang-format on
+  const std::string file(bytes, sizeof bytes - 1);
+  ASSERT_EQ(file.size(), 294u);
+  TEffect* effect = LoadEffect("G2HandMade", file);
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(effect->Origin, (TPoint{1.5f, -2.5f}));
+  EXPECT_EQ(effect->Size, (TPoint{300, 200}));
+  ASSERT_EQ(effect->Emitters.Count, 1);
+  // The values of the round trip's emitter, but for those marked here.
+  TEmitterRecord r = DistinctEmitter();
+  r.Name = "Byte";
+  r.DurationMode = durationTime;
+  r.Duration = 3.5f;
+  r.PathMode = pathWrapReverse;
+  r.CountMode = countMarkPercent;
+  r.RandomFlip = 0;
+  r.Texture2 = "";
+  r.Segment2 = -5;
+  r.Travel = 6.5f;
+  r.TravelSpread = 0.5f;
+  r.ScaleA[0] = 64.0f;
+  r.ScaleA[1] = 32.0f;
+  r.ScaleB[0] = 2.0f;
+  r.ScaleB[1] = 3.0f;
+  r.Rotation = -20.0f;
+  r.RotationSpread = 90.0f;
+  r.Spin = 180.0f;
+  r.SpinSpread = 30.0f;
+  r.ColorA[0] = 0.25f;
+  r.ColorA[1] = 0.5f;
+  r.ColorA[2] = 0.75f;
+  r.ColorB[0] = 0.125f;
+  r.ColorB[1] = 0.375f;
+  r.ColorB[2] = 0.625f;
+  r.Alpha = 0.875f;
+  r.AlphaSpread = 0.0625f;
+  r.Life = 2.25f;
+  r.LifeSpeed = 8.0f;
+  r.ScaleCurveMode = 255;  // a byte, widened without its sign
+  r.EndScale = 0.5f;
+  r.SpinCurveMode = 0;
+  r.SpinCurve = "";
+  r.ColorFadeMode = 1;
+  r.EndColor[0] = 0.5f;
+  r.EndColor[1] = 0.25f;
+  r.EndColor[2] = 0.0f;
+  r.AlphaCurveMode = 0;
+  r.AlphaCurve = "0-1-0";
+  r.AnimationMode = 2;
+  const TEmitor* e = EmitterAt(effect, 1);
+  EXPECT_EQ(e->EmitterIndex, 0);
+  ExpectEmitterOf(*e, r);
+  EXPECT_EQ(e->Shading, shadingSepia);
+  EXPECT_NE(e->Texture1, nullptr);
+  EXPECT_NE(e->Path, nullptr);
 }
 
 TEST_F(EffectFiles, EmittersWithoutCountAndOddNames) {

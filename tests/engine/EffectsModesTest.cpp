@@ -54,7 +54,9 @@ TEST_F(EffectModes, CountsOfABurst) {
     bool WithPath;
     int32_t Mark;
     int32_t Expected;
+    TPoint Size = {400.0f, 300.0f};  // the performer's
   };
+  // Exact halves go to even whichever way single precision would have rounded their factors.
   const Case cases[] = {
       {"none", countNone, 50, false, 0, 0},
       {"fixed", countFixed, 50, false, 0, 1},
@@ -69,12 +71,18 @@ TEST_F(EffectModes, CountsOfABurst) {
       {"mark percent raised to one", countMarkPercent, 1, true, 0, 1},
       {"mark percent, a tie goes to even", countMarkPercent, 5, true, 1, 2},
       {"mark percent without a path", countMarkPercent, 250, false, 0, 2},
+      {"area, 29.5 goes up to 30", countArea, 100, false, 0, 30, {500, 590}},
+      {"area, 2.5 goes down to 2", countArea, 10, false, 0, 2, {500, 500}},
+      {"perimeter, 1.5 goes up to 2", countPerimeter, 10, false, 0, 2, {500, 250}},
+      {"perimeter, 2.5 goes down to 2", countPerimeter, 10, false, 0, 2, {625, 625}},
+      {"mark percent, 1.5 goes up to 2", countMarkPercent, 5, true, 0, 2},
   };
   for (const Case& c : cases) {
     emitter->CountMode = c.Mode;
     emitter->Density = c.Density;
     emitter->Path = c.WithPath ? path.get() : nullptr;
     cluster.MarkIndex = c.Mark;
+    performer.Size = c.Size;
     EXPECT_EQ(Count(), c.Expected) << c.Name;
   }
   emitter->CountMode = countFixed;
@@ -226,6 +234,100 @@ TEST_F(EffectModes, StartValuesThatFollowTheStartAndDirection) {
     TScriptedRandom random;
     random.Then(c.Draws);
     EXPECT_NEAR(c.Field(Choose()), c.Expected, 1e-4f) << c.Name;
+  }
+}
+
+TEST_F(EffectModes, ScaleSpinColourAndTravelWithTheirDraws) {
+  struct Case {
+    const char* Name;
+    std::function<void(TEmitor&)> Change;
+    std::vector<double> Draws;  // every one is taken
+    std::function<std::vector<float>(const TParticle&)> Field;
+    std::vector<float> Expected;
+  };
+  const auto scale = [](const TParticle& p) { return std::vector<float>{p.Scale.X, p.Scale.Y}; };
+  const auto spin = [](const TParticle& p) { return std::vector<float>{p.Spin}; };
+  const auto colour = [](const TParticle& p) {
+    return std::vector<float>{p.Color.R, p.Color.G, p.Color.B};
+  };
+  const auto travel = [](const TParticle& p) { return std::vector<float>{p.Travel}; };
+  // Scale A is 10 x 20, the spread (scale B) 4 x 8, the travel 12.
+  const Case cases[] = {
+      {"scale spread, width first",
+       [](TEmitor& e) { e.ScaleMode = scaleSpread; },
+       {0.25, 0.75},
+       scale,
+       {9, 22}},
+      {"scale from the travel", [](TEmitor& e) { e.ScaleMode = scaleTravel; }, {}, scale, {12, 12}},
+      {"width from the travel",
+       [](TEmitor& e) { e.ScaleMode = scaleTravelWidth; },
+       {},
+       scale,
+       {12, 20}},
+      {"height from the travel",
+       [](TEmitor& e) { e.ScaleMode = scaleTravelHeight; },
+       {},
+       scale,
+       {10, 12}},
+      {"scale from the travel to the centre",
+       [](TEmitor& e) {
+         e.StartMode = startMidpoint;  // (3, 4), half-way to the target (6, 8)
+         e.TravelMode = travelToCenter;
+         e.ScaleMode = scaleTravel;
+       },
+       {},
+       scale,
+       {5, 5}},
+      {"travel to the centre from the centre",
+       [](TEmitor& e) { e.TravelMode = travelToCenter; },
+       {},
+       travel,
+       {0}},
+      {"spin spread", [](TEmitor& e) { e.SpinMode = spinSpread; }, {0.25}, spin, {90}},
+      {"spin spread wraps at a whole turn",
+       [](TEmitor& e) {
+         e.SpinMode = spinSpread;
+         e.Spin = 350;
+       },
+       {0.75},
+       spin,
+       {0}},
+      {"spin spread keeps the sign",
+       [](TEmitor& e) {
+         e.SpinMode = spinSpread;
+         e.Spin = -350;
+       },
+       {0.0},
+       spin,
+       {-10}},
+      {"one draw blends all three channels",
+       [](TEmitor& e) { e.ColorMode = colorRandom; },
+       {0.25},
+       colour,
+       {0.75f, 0.25f, 0.625f}},
+      {"colour random at 0 is colour A",
+       [](TEmitor& e) { e.ColorMode = colorRandom; },
+       {0.0},
+       colour,
+       {1, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    emitter = TestEmitter();
+    emitter->ScaleA = {10, 20};
+    emitter->ScaleB = {4, 8};
+    emitter->Travel = 12;
+    emitter->TargetPoint = {6, 8};
+    emitter->Spin = 100;
+    emitter->SpinSpread = 40;
+    emitter->ColorA = {1, 0, 0.5f};
+    emitter->ColorB = {0, 1, 1};
+    c.Change(*emitter);
+    TScriptedRandom random;
+    random.Then(c.Draws);
+    const std::vector<float> got = c.Field(Choose());
+    ASSERT_EQ(got.size(), c.Expected.size()) << c.Name;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.Expected[i], 1e-4f) << c.Name;
+    EXPECT_EQ(random.Draws, static_cast<int32_t>(c.Draws.size())) << c.Name;
   }
 }
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "tests/engine/EffectsFixture.h"
-#include "tools/DemoEffects.h"
 #include "tests/support/VideoFixture.h"
+#include "tools/DemoEffects.h"
+#include "tools/EffectWriters.h"
+#include "tools/TextureWriters.h"
 
 using namespace testing_support;
 
@@ -158,6 +160,103 @@ TEST_F(Effects, PathProgressClampsWrapsAndBouncesByItsMode) {
   }
 }
 
+// The per-frame update of a particle
+
+TEST_F(Effects, ParticleUpdateFollowsItsCurvesOnlyWhenTheirModeIsOne) {
+  // A texture of three frames whose animation 1 runs over frames 1 and 2.
+  TTpxWriter writer;
+  for (int i = 0; i < 3; ++i) writer.AddImage({.Width = 1, .Height = 1, .Pixels = "abcd"});
+  writer.AddAnimations({{1, 2, 1.0f, "0-1"}});
+  WriteOrdinary("G2Frames", ".tpx", writer.Bytes());
+  TBaseImageTexture* frames = GetTexture("G2Frames");
+  ASSERT_EQ(frames->GetFrameCount(), 3);
+  // One particle living 2 s that starts at (10, 20), goes right over 100 units, grows from 8 x 4
+  // towards three times that, turns from 30 degrees at 300 a second and fades from one colour
+  // to another; every curve is the straight "0-1".
+  const auto particle = [frames](int32_t curveModes) {
+    return [frames, curveModes](TEmitor& e) {
+      e.IntervalMin = e.IntervalMax = 10.0f;
+      e.Life = 2.0f;
+      e.AreaCenter = {10.0f, 20.0f};
+      e.Angle = 90.0f;
+      e.Travel = 100.0f;
+      e.ScaleA = {8.0f, 4.0f};
+      e.EndScale = 3.0f;
+      e.Rotation = 30.0f;
+      e.Spin = 300.0f;
+      e.ColorA = {1.0f, 0.0f, 0.5f};
+      e.EndColor = {0.0f, 1.0f, 0.5f};
+      e.Alpha = 0.8f;
+      e.Texture1 = frames;
+      e.AnimationNumber = 1;
+      e.MotionCurveMode = e.ScaleCurveMode = e.SpinCurveMode = e.ColorFadeMode = e.AlphaCurveMode =
+          e.AnimationMode = curveModes;
+      e.MotionCurve = e.ScaleCurve = e.SpinCurve = e.AlphaCurve = "0-1";
+    };
+  };
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect({particle(1), particle(2), [&](TEmitor& e) {
+                                                           particle(1)(e);
+                                                           e.Spin = -300.0f;  // turns the other way
+                                                         }}));
+  held->Position = {100.0f, 50.0f};
+  held->Alpha = 0.5f;
+  effects.back()->Origin = {5.0f, 5.0f};
+  held->SetEmitting(true);
+  Frame(0.0);
+  // Every particle starts on the animation's first frame, whatever its animation mode.
+  for (int32_t cluster = 1; cluster <= 3; ++cluster)
+    EXPECT_EQ(Particle(1, cluster)->Sprite->GetTexture(0), frames->GetFrame(1)) << cluster;
+  struct Expected {
+    float X, Y, Width, Height, Rotation;
+    TColor Color;
+    float Alpha;
+    TTexture* Texture;
+  };
+  struct Case {
+    double Seconds;  // the frame that brings the particles to the phase
+    float Phase;
+    Expected Curved, Plain;
+    float Backwards;  // the rotation of the particle spinning the other way
+  };
+  const Case cases[] = {
+      {1.0,
+       0.5f,
+       {165, 75, 16, 8, 330, {0.5f, 0.5f, 0.5f}, 0.2f, frames->GetFrame(2)},
+       {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
+       -270},
+      // Past a whole turn the rotation wraps, keeping its sign.
+      {0.5,
+       0.75f,
+       {190, 75, 20, 10, 120, {0.25f, 0.75f, 0.5f}, 0.3f, frames->GetFrame(2)},
+       {115, 75, 8, 4, 30, {1, 0, 0.5f}, 0.4f, frames->GetFrame(1)},
+       -60},
+  };
+  for (const Case& c : cases) {
+    Frame(c.Seconds);
+    for (int32_t cluster = 1; cluster <= 2; ++cluster) {
+      const Expected& want = cluster == 1 ? c.Curved : c.Plain;
+      const TSprite* sprite = Particle(1, cluster)->Sprite;
+      SCOPED_TRACE(std::to_string(c.Phase) + (cluster == 1 ? " curved" : " plain"));
+      EXPECT_NEAR(sprite->X, want.X, 1e-3f);
+      EXPECT_NEAR(sprite->Y, want.Y, 1e-3f);
+      EXPECT_FLOAT_EQ(sprite->Width, want.Width);
+      EXPECT_FLOAT_EQ(sprite->Height, want.Height);
+      EXPECT_NEAR(sprite->Rotation, want.Rotation, 1e-3f);
+      EXPECT_NEAR(sprite->Color.R, want.Color.R, 1e-6f);
+      EXPECT_NEAR(sprite->Color.G, want.Color.G, 1e-6f);
+      EXPECT_NEAR(sprite->Color.B, want.Color.B, 1e-6f);
+      EXPECT_NEAR(sprite->Alpha, want.Alpha, 1e-6f);
+      EXPECT_EQ(sprite->GetTexture(0), want.Texture);
+      EXPECT_EQ(sprite->GetTexture(1), nullptr);
+      EXPECT_FLOAT_EQ(sprite->Factor, c.Phase);
+      EXPECT_EQ(sprite->Scale, 1.0f);  // the size is the sprite's width and height
+    }
+    EXPECT_NEAR(Particle(1, 3)->Sprite->Rotation, c.Backwards, 1e-3f) << c.Phase;
+  }
+  ReleasePerformer(held);
+}
+
 // Performers and their owners
 
 TEST_F(Effects, FireAndForgetPerformerGoesWithItsLastParticle) {
@@ -239,6 +338,32 @@ TEST_F(Effects, HandleReleasedAfterTheEffectsStoppedIsOnlyCleared) {
   ReleasePerformer(held);
   EXPECT_EQ(held, nullptr);
   InitializeEffects();
+}
+
+TEST_F(Effects, HandleKeptAcrossANewStartOfTheEffectsNamesNothing) {
+  TPerformer* held = nullptr;
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  held->SetEmitting(true);
+  Frame(0.0);
+  TPerformer* kept = held;
+  FinalizeEffects();  // the performer goes with the effects
+  InitializeEffects();
+  // The old handle names no performer of the new list: releasing a copy of it touches nothing,
+  // and a new performer is made for it.
+  ReleasePerformer(kept);
+  EXPECT_EQ(kept, nullptr);
+  CreatePerformerFor(held, GetScreenCanvas(), 0, Effect(nullptr));
+  ASSERT_EQ(PerformerCount(), 1);
+  EXPECT_EQ(Performer(), held);
+  EXPECT_TRUE(held->HandleOwned);
+  // Nor does a handle name a fire-and-forget performer.
+  Play(Effect(nullptr));
+  TPerformer* notHeld = Performer(2);
+  ReleasePerformer(notHeld);
+  EXPECT_EQ(notHeld, nullptr);
+  EXPECT_EQ(PerformerCount(), 2);
+  ReleasePerformer(held);
+  EXPECT_EQ(PerformerCount(), 1);
 }
 
 TEST_F(Effects, ParticlesFollowTheirPerformerUnlessWorldSpace) {
@@ -367,6 +492,79 @@ TEST_F(Effects, NoEmitterMakesAnUpdateEndless) {
     EXPECT_GT(Cluster()->Particles->Count, 0) << c.Name;
     EXPECT_LE(Cluster()->Particles->Count, c.MaxParticles) << c.Name;
   }
+}
+
+// Counts the draws from the shared generator, each one at the given fraction of its range.
+class TCountedRandom {
+ public:
+  int32_t Draws = 0;
+
+  explicit TCountedRandom(double value) {
+    const auto bits = static_cast<uint32_t>(std::ldexp(value, 32));
+    SetRandomSource([this, bits] {
+      ++Draws;
+      return bits;
+    });
+  }
+  ~TCountedRandom() { SetRandomSource(nullptr); }
+  TCountedRandom(const TCountedRandom&) = delete;
+  TCountedRandom& operator=(const TCountedRandom&) = delete;
+};
+
+// Particles that die as soon as they are made never fill their cluster, so the live bound alone
+// would let one update make every particle of its bursts.
+TEST_F(Effects, ParticlesMadeInOneUpdateAreBoundedWhenTheyDieAtOnce) {
+  TCountedRandom random(0.0);  // every interval is IntervalMin
+  Play(Effect([](TEmitor& e) {
+    e.IntervalMin = 0.001f;
+    e.IntervalMax = 0.8f;
+    e.Count = MaxParticlesPerBurst;
+    e.Life = 1e-6f;
+    e.RotationMode = rotationRandom;  // one draw for each particle made
+  }));
+  Frame(0.0);
+  const int32_t before = random.Draws;
+  Frame(1.0);  // a thousand bursts are due, of which an update makes the first 256
+  // A draw for each burst's next interval and one for each particle made.
+  EXPECT_EQ(random.Draws - before, MaxBurstsPerUpdate + MaxParticlesMadePerUpdate);
+  EXPECT_EQ(Cluster()->Particles->Count, 0);
+}
+
+// The fuzz seed "flood.emt": the demo's fog drift with a duration of one run along its path,
+// intervals that go down to a thousandth of a second and bursts of the largest count whose
+// particles die at once.
+TEffectFile FloodEffectFile() {
+  TEffectFile effect = DemoFogDriftFile();
+  TEmitterRecord& flood = effect.Emitters[0];
+  flood.DurationMode = 2;  // durationPath
+  flood.IntervalMin = 0.8f;
+  flood.IntervalMax = 0.001f;
+  flood.Count = MaxParticlesPerBurst;
+  flood.Life = 0.0001f;
+  return effect;
+}
+
+TEST_F(Effects, FloodingEffectFileMakesABoundedNumberOfParticlesAFrame) {
+  for (const TDemoFile& file : DemoEffectFiles()) WriteProgramFile(file.Path.string(), file.Bytes);
+  const std::string bytes = WriteEffectFile(FloodEffectFile());
+  EXPECT_EQ(bytes.size(), 289u);
+  WriteProgramFile("Ordinary/Flood.emt", bytes);
+  TEffect* effect = GetEffect("Flood");
+  ASSERT_EQ(effect->Emitters.Count, 1);
+  // Draws near 1 give intervals near their lower end, 0.0018 s.
+  TCountedRandom random(0.999);
+  // Two for the start, one for the angle, one for the rotation and one for the alpha of each
+  // particle, one for the interval of each burst.
+  const int32_t most = MaxBurstsPerUpdate + 5 * MaxParticlesMadePerUpdate;
+  Play(effect);  // the prewarm
+  EXPECT_LE(random.Draws, most + 2);
+  for (int frame = 0; frame < 40; ++frame) {
+    const int32_t before = random.Draws;
+    Frame(frame == 20 ? 3.0 : 1.0 / 30.0);
+    EXPECT_LE(random.Draws - before, most) << "frame " << frame;
+  }
+  StopEffects(this, true);
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, 0);
 }
 
 TEST_F(Effects, ModeBeyondItsFamilyRunsTheFirstProcedureAndLogsOnce) {

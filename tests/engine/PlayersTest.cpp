@@ -21,6 +21,7 @@
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineSteam.h"
 #include "tests/support/RecordingGpu.h"
 #include "tests/support/StorageFixture.h"
@@ -302,6 +303,39 @@ TEST_F(Players, TheBackupIsTheOldSaveAndOnlyWhenThereWasOne) {
     EXPECT_EQ(CloudFile("Save.dat"), WriteProfilesFile(OneProfile("New")));
     EXPECT_EQ(CloudFile("Backup_Save.dat"), WriteProfilesFile(OneProfile(c.backupAfter)));
   }
+}
+
+TEST_F(Players, ASaveThatCannotBeReadIsNoBackupAndTheNewOneIsStillWritten) {
+  CreateLog();
+  PutCloud("Save.dat", OneProfile("Old"));
+  PutCloud("Backup_Save.dat", OneProfile("Backup"));
+  // Every read comes one byte short: neither file loads, nor can it be read to be set aside.
+  store.Store().ReadShortfall = 1;
+  Restart();
+  ASSERT_EQ(LoadedNames(), std::vector<std::string>{""});
+  EXPECT_NE(GetLogText().find("Profiles file \"Save.dat\" cannot be read (Failed to read cloud "
+                              "file \"Save.dat\"); left in place"),
+            std::string::npos)
+      << GetLogText();
+  GetCurrentPlayer()->SetName("New");
+  EXPECT_NO_THROW(SavePlayers());
+  EXPECT_FALSE(ArePlayersChanged());
+  EXPECT_NE(GetLogText().find("Profiles file \"Save.dat\" cannot be read (Failed to read cloud "
+                              "file \"Save.dat\"); no backup is made of it"),
+            std::string::npos)
+      << GetLogText();
+  // The backup keeps the last readable profiles; the new save holds what was played.
+  EXPECT_EQ(CloudFile("Backup_Save.dat"), WriteProfilesFile(OneProfile("Backup")));
+  store.Store().ReadShortfall = 0;
+  Restart();
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"New"});
+  // The next save makes the readable file the backup again.
+  GetCurrentPlayer()->SetName("Newer");
+  SavePlayers();
+  Restart();
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Newer"});
+  LoadPlayers(skBackup);
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"New"});
 }
 
 TEST_F(Players, ARefusedWriteKeepsTheOldFileAndTheChange) {

@@ -198,7 +198,7 @@ TEST(SoundMixer, RefusesBadBuffersAndIgnoresStaleHandles) {
   mixer.ReleaseBuffer(first);
   host::TSoundBuffer second = mixer.CreateBuffer(1, 8000, bytes.data(), 20);
   EXPECT_NE(second, first);  // the slot is reused under a new handle
-  for (host::TSoundBuffer stale : {first, 0u}) {
+  for (host::TSoundBuffer stale : {first, host::TSoundBuffer{0}}) {
     mixer.Play(stale, true);
     mixer.SetVolume(stale, -100);
     EXPECT_FALSE(mixer.IsPlaying(stale));
@@ -210,6 +210,27 @@ TEST(SoundMixer, RefusesBadBuffersAndIgnoresStaleHandles) {
   EXPECT_FALSE(mixer.IsPlaying(second));
   mixer.Close();
   EXPECT_EQ(mixer.GetBufferCount(), 0);
+}
+
+TEST(SoundMixer, HandleOfASlotReusedSixtyFiveThousandTimesIsStillStale) {
+  host::TSoundMixer mixer(8000);
+  const std::string bytes = PcmBytes(Ramp(10));
+  const host::TSoundBuffer first = mixer.CreateBuffer(1, 8000, bytes.data(), 20);
+  mixer.ReleaseBuffer(first);
+  host::TSoundBuffer latest = 0;
+  // As many reuses of the one slot as a 16-bit generation has values.
+  for (int reuse = 0; reuse < 65536; ++reuse) {
+    latest = mixer.CreateBuffer(1, 8000, bytes.data(), 20);
+    if (reuse < 65535) mixer.ReleaseBuffer(latest);
+  }
+  ASSERT_EQ(mixer.GetBufferCount(), 1);
+  EXPECT_NE(latest, first);
+  mixer.SetVolume(first, -500);
+  mixer.Play(first, true);
+  EXPECT_EQ(mixer.GetVolume(latest), 0);
+  EXPECT_FALSE(mixer.IsPlaying(latest));
+  mixer.ReleaseBuffer(first);
+  EXPECT_EQ(mixer.GetBufferCount(), 1);
 }
 
 TEST(SoundDevice, TestsInstallTheirOwn) {
