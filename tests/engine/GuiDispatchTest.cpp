@@ -349,4 +349,42 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
   }
 }
 
+// A MouseLeave that hides its form frees the other controls with it: neither the control the
+// pointer moved onto nor the form is called again.
+TEST_F(GuiDispatch, MouseLeaveThatHidesItsFormEndsTheFrame) {
+  AddTestDialog("Other", 0.0f, 0.0f);
+  const CallList hidden = {"Menu.Deactivate",      "Menu.C.Render 0",       "Menu.B.Render 0",
+                           "Menu.A.Render 0",      "Menu.Close",            "Menu.C.ReleaseVisuals",
+                           "Menu.B.ReleaseVisuals", "Menu.A.ReleaseVisuals"};
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    CallList last;  // after the form's hiding
+  };
+  const Case cases[] = {
+      {"the pointer moves onto B", [this] { MoveTo({0, 0}); }, {}},
+      {"a dialog takes the input", [] { ShowDialog("Other", "", "", 0, 0); }, {"Other.Activate"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CloseAllDialogs();
+    ShowForm("Menu");
+    MoveTo({-400, 0});
+    Frame();
+    Frame();
+    Calls();
+    GuiJournal().Reactions.emplace("Menu.A.MouseLeave", [] { CloseForm(); });
+    k.leave();
+    Frame();
+    GuiJournal().Reactions.clear();
+    CallList expected = {"Menu.A.MouseLeave"};
+    expected.insert(expected.end(), hidden.begin(), hidden.end());
+    expected.insert(expected.end(), k.last.begin(), k.last.end());
+    CallList calls = Calls();
+    calls.erase(std::remove(calls.begin(), calls.end(), "Other.Open"), calls.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(GetHoveredControl(), nullptr);
+  }
+}
+
 }  // namespace
