@@ -353,18 +353,20 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
 // pointer moved onto nor the form is called again.
 TEST_F(GuiDispatch, MouseLeaveThatHidesItsFormEndsTheFrame) {
   AddTestDialog("Other", 0.0f, 0.0f);
-  const CallList hidden = {"Menu.Deactivate",      "Menu.C.Render 0",       "Menu.B.Render 0",
-                           "Menu.A.Render 0",      "Menu.Close",            "Menu.C.ReleaseVisuals",
+  const CallList hidden = {"Menu.Deactivate",       "Menu.C.Render 0",      "Menu.B.Render 0",
+                           "Menu.A.Render 0",       "Menu.Close",           "Menu.C.ReleaseVisuals",
                            "Menu.B.ReleaseVisuals", "Menu.A.ReleaseVisuals"};
   struct Case {
     const char* what;
     std::function<void()> leave;
     CallList last;  // after the form's hiding
   };
+  // clang-format off
   const Case cases[] = {
       {"the pointer moves onto B", [this] { MoveTo({0, 0}); }, {}},
       {"a dialog takes the input", [] { ShowDialog("Other", "", "", 0, 0); }, {"Other.Activate"}},
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     CloseAllDialogs();
