@@ -349,6 +349,40 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
   }
 }
 
+// The hovered control's cursor name wins over the form's; a cursor given up gets Update (false).
+TEST_F(GuiDispatch, CursorFollowsTheHoveredControlAndIsReleasedWithoutAName) {
+  GuiJournal().Quiet = {"Update", "Render", "Render 1", "Render 0", "Update 1"};
+  struct Row {
+    const char* what;
+    TPoint at;
+    const char* formCursor;
+    const char* cursor;  // in use after the frame, "" for none
+    CallList calls;      // of the cursors
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"A names none: the form's", {-400, 0}, "Arrow", "Arrow", {}},
+      {"B names its own", {0, 0}, "Arrow", "Hand", {"Arrow.Update 0"}},
+      {"the same name keeps it", {0, 0}, "Arrow", "Hand", {}},
+      {"back on A", {-400, 0}, "Arrow", "Arrow", {"Hand.Update 0"}},
+      {"no name anywhere releases it", {-400, 0}, "", "", {"Arrow.Update 0"}},
+      {"a name not registered: none", {-400, 0}, "Nope", "", {}},
+      {"B's own name still wins", {0, 0}, "Nope", "Hand", {}},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    menu->CursorName = row.formCursor;
+    MoveTo(row.at);
+    Frame();
+    CallList calls = Calls();
+    std::erase_if(calls, [](const std::string& call) { return call.starts_with("Menu."); });
+    EXPECT_EQ(calls, row.calls);
+    TGuiCursor* cursor = GetCurrentCursor();
+    EXPECT_EQ(cursor ? cursor->Name : "", row.cursor);
+  }
+}
+
 // A MouseLeave that hides its form frees the other controls with it: neither the control the
 // pointer moved onto nor the form is called again.
 TEST_F(GuiDispatch, MouseLeaveThatHidesItsFormEndsTheFrame) {
