@@ -307,12 +307,14 @@ void UpdateGui() {
     }
   }
   // 5. Hover.
+  TGuiForm* hoverForm = InputForm;
   TGuiControl* under = nullptr;
-  if (IsMouseInWindow() && StillReceives(InputForm))
-    under = InputForm->ControlAt(GetMousePosition());
+  if (IsMouseInWindow() && StillReceives(hoverForm))
+    under = hoverForm->ControlAt(GetMousePosition());
   if (under != HoveredControl) {
     UnhoverControl();
-    if (under != nullptr && StillReceives(under->Form)) {
+    // The old control's MouseLeave may have hidden the form, which frees the new control too.
+    if (under != nullptr && StillReceives(hoverForm)) {
       HoveredControl = under;
       PendingHint = HintTemplateOf(under);
       HintTime = 0.0f;
@@ -585,6 +587,8 @@ void DeactivateInputForm() {
   TGuiForm* form = InputForm;
   if (form == nullptr) return;
   UnhoverControl();
+  // A MouseLeave that hid the form has deactivated it already.
+  if (InputForm != form) return;
   InputForm = nullptr;
   form->Active = false;
   form->Deactivate();

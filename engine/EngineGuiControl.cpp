@@ -166,8 +166,9 @@ void TGuiControl::SetCaptionKey(const std::string& key) {
 }
 
 void TGuiControl::SetHint(const std::string& text) {
-  if (text == Hint) return;
+  // As with captions: a literal hint keeps no key that a refresh would translate back.
   HintKey.clear();
+  if (text == Hint) return;
   Hint = text;
   RefreshHint();
 }

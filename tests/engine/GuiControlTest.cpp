@@ -306,7 +306,7 @@ TEST_F(GuiCaptions, LanguageChangeRefreshesEveryCaption) {
   TGuiControl* inDialog = nullptr;
   form->Build = [&](TGuiForm& f) {
     title = PlaceControl(f, "Title", {0, 0, 10, 10}, {{23, "GameTitle"}, {25, "GameTitle"}});
-    literal = PlaceControl(f, "Literal", {0, 0, 10, 10}, {{23, "GameTitle"}});
+    literal = PlaceControl(f, "Literal", {0, 0, 10, 10}, {{23, "GameTitle"}, {25, "GameTitle"}});
     same = PlaceControl(f, "Same", {0, 0, 10, 10}, {{23, "ButtonOk"}});
   };
   dialog->Build = [&](TGuiForm& f) {
@@ -317,9 +317,11 @@ TEST_F(GuiCaptions, LanguageChangeRefreshesEveryCaption) {
   Frame();
   EXPECT_EQ(title->Caption, "The Lantern Roads");
   EXPECT_EQ(title->Hint, "The Lantern Roads");
-  // The same text as a literal caption: the key goes, so no refresh translates it back.
+  // The same text as a literal caption or hint: the key goes, so no refresh translates it back.
   literal->SetCaption("The Lantern Roads");
+  literal->SetHint("The Lantern Roads");
   EXPECT_TRUE(literal->CaptionKey.empty());
+  EXPECT_TRUE(literal->HintKey.empty());
   same->Dirty = false;
   ASSERT_TRUE(SetCurrentLanguage("German", false));
   ReloadScripts();
@@ -328,6 +330,7 @@ TEST_F(GuiCaptions, LanguageChangeRefreshesEveryCaption) {
   EXPECT_TRUE(title->Dirty);
   EXPECT_EQ(inDialog->Caption, "Die Laternenwege");
   EXPECT_EQ(literal->Caption, "The Lantern Roads");
+  EXPECT_EQ(literal->Hint, "The Lantern Roads");
   EXPECT_EQ(same->Caption, "OK");
   EXPECT_FALSE(same->Dirty);  // same key, same text: nothing to draw again
   ASSERT_TRUE(SetCurrentLanguage("English", false));

@@ -349,4 +349,78 @@ TEST_F(GuiDispatch, HandlersThatLeaveEndTheFramesDispatch) {
   }
 }
 
+// The hovered control's cursor name wins over the form's; a cursor given up gets Update (false).
+TEST_F(GuiDispatch, CursorFollowsTheHoveredControlAndIsReleasedWithoutAName) {
+  GuiJournal().Quiet = {"Update", "Render", "Render 1", "Render 0", "Update 1"};
+  struct Row {
+    const char* what;
+    TPoint at;
+    const char* formCursor;
+    const char* cursor;  // in use after the frame, "" for none
+    CallList calls;      // of the cursors
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"A names none: the form's", {-400, 0}, "Arrow", "Arrow", {}},
+      {"B names its own", {0, 0}, "Arrow", "Hand", {"Arrow.Update 0"}},
+      {"the same name keeps it", {0, 0}, "Arrow", "Hand", {}},
+      {"back on A", {-400, 0}, "Arrow", "Arrow", {"Hand.Update 0"}},
+      {"no name anywhere releases it", {-400, 0}, "", "", {"Arrow.Update 0"}},
+      {"a name not registered: none", {-400, 0}, "Nope", "", {}},
+      {"B's own name still wins", {0, 0}, "Nope", "Hand", {}},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    menu->CursorName = row.formCursor;
+    MoveTo(row.at);
+    Frame();
+    CallList calls = Calls();
+    std::erase_if(calls, [](const std::string& call) { return call.starts_with("Menu."); });
+    EXPECT_EQ(calls, row.calls);
+    TGuiCursor* cursor = GetCurrentCursor();
+    EXPECT_EQ(cursor ? cursor->Name : "", row.cursor);
+  }
+}
+
+// A MouseLeave that hides its form frees the other controls with it: neither the control the
+// pointer moved onto nor the form is called again.
+TEST_F(GuiDispatch, MouseLeaveThatHidesItsFormEndsTheFrame) {
+  AddTestDialog("Other", 0.0f, 0.0f);
+  const CallList hidden = {"Menu.Deactivate",       "Menu.C.Render 0",      "Menu.B.Render 0",
+                           "Menu.A.Render 0",       "Menu.Close",           "Menu.C.ReleaseVisuals",
+                           "Menu.B.ReleaseVisuals", "Menu.A.ReleaseVisuals"};
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    CallList last;  // after the form's hiding
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the pointer moves onto B", [this] { MoveTo({0, 0}); }, {}},
+      {"a dialog takes the input", [] { ShowDialog("Other", "", "", 0, 0); }, {"Other.Activate"}},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CloseAllDialogs();
+    ShowForm("Menu");
+    MoveTo({-400, 0});
+    Frame();
+    Frame();
+    Calls();
+    GuiJournal().Reactions.emplace("Menu.A.MouseLeave", [] { CloseForm(); });
+    k.leave();
+    Frame();
+    GuiJournal().Reactions.clear();
+    CallList expected = {"Menu.A.MouseLeave"};
+    expected.insert(expected.end(), hidden.begin(), hidden.end());
+    expected.insert(expected.end(), k.last.begin(), k.last.end());
+    CallList calls = Calls();
+    calls.erase(std::remove(calls.begin(), calls.end(), "Other.Open"), calls.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(GetHoveredControl(), nullptr);
+  }
+}
+
 }  // namespace
