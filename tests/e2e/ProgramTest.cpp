@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/Fakes.h"
+#include "tools/ImageWriters.h"
 #include "tools/ProfilesWriter.h"
 
 extern char** environ;
@@ -351,6 +353,13 @@ class TXServer {
     }
     return output;
   }
+  // The game's window. The window system may replace the window while it is set up, so callers
+  // look it up again for every check.
+  std::string GameWindow() const {
+    std::string found = Tool("search --name '^Quillmoor / The Lantern Roads$'");
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    return found.substr(found.rfind('\n') + 1);
+  }
   // "WIDTH" and "HEIGHT" (and the rest of xdotool's shell output) of a window.
   std::map<std::string, std::string> Geometry(const std::string& window) const {
     std::map<std::string, std::string> values;
@@ -378,6 +387,35 @@ class TXServer {
     bool seen = WaitFor(until, timeout);
     Tool("keyup " + key);
     return seen;
+  }
+  // The window's pixels as A8R8G8B8 (alpha 255); an empty picture when it cannot be read.
+  host::TImageData Screenshot(const std::string& window) const {
+    host::TImageData picture;
+    ::Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return picture;
+    const Window id = std::strtoul(window.c_str(), nullptr, 10);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, id, &attributes) && attributes.width > 0 && attributes.height > 0) {
+      if (XImage* image =
+              XGetImage(x, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
+        picture.Width = attributes.width;
+        picture.Height = attributes.height;
+        picture.RowBytes = picture.Width * 4;
+        picture.Bits.resize(static_cast<size_t>(picture.RowBytes) * picture.Height);
+        for (int y = 0; y < picture.Height; ++y)
+          for (int x0 = 0; x0 < picture.Width; ++x0) {
+            const unsigned long pixel = XGetPixel(image, x0, y);
+            uint8_t* out = &picture.Bits[static_cast<size_t>(y) * picture.RowBytes + x0 * 4];
+            out[0] = static_cast<uint8_t>(pixel & 0xFF);
+            out[1] = static_cast<uint8_t>((pixel >> 8) & 0xFF);
+            out[2] = static_cast<uint8_t>((pixel >> 16) & 0xFF);
+            out[3] = 255;
+          }
+        XDestroyImage(image);
+      }
+    }
+    XCloseDisplay(x);
+    return picture;
   }
   // What the window manager's close button sends.
   bool RequestClose(const std::string& window) const {
@@ -410,13 +448,8 @@ TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
   TProgram program(environment, folder.File("err.txt"));
   ASSERT_TRUE(program.Started());
 
-  // The demo's English title follows the product's name. The window system may replace the
-  // window while it is set up, so the window is looked up again for every check.
-  auto find = [&server] {
-    std::string found = server.Tool("search --name '^Quillmoor / The Lantern Roads$'");
-    while (!found.empty() && found.back() == '\n') found.pop_back();
-    return found.substr(found.rfind('\n') + 1);
-  };
+  // The demo's English title follows the product's name.
+  auto find = [&server] { return server.GameWindow(); };
   auto size = [&] { return server.Size(find()); };
   ASSERT_TRUE(WaitFor([&] { return size() == "1920x1080"; }, 20s))
       << ReadFileOrEmpty(folder.File("err.txt"));
@@ -430,7 +463,8 @@ TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
       WaitFor([&] { return !host::FileExists(AppData() + "Cloud/StartWindowed.flg"); }, 10s));
   // A modifier keeps F11 from toggling.
   server.Tool("keydown ctrl");
-  EXPECT_FALSE(server.Press("F11", [&] { return size() != "1920x1080"; }, 1500ms));
+  EXPECT_FALSE(server.Press(
+      "F11", [&] { return size() != "1920x1080"; }, 1500ms));
   server.Tool("keyup ctrl");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(size(), "1920x1080");
@@ -477,11 +511,64 @@ TEST_F(Program, IdleProgramIsPacedWellUnderOneCore) {
   }
 }
 
+// What the program shows is kept beside the test's output, to be looked at.
+void KeepScreenshot(const host::TImageData& picture, const std::string& name) {
+  host::CreateFolders("screenshots");
+  host::WriteWholeFile("screenshots/" + name + ".png", WriteImagePng(picture));
+}
+
+// With no title forms the screen is black; "-showfps" adds the frame-rate counter in the top
+// right corner, drawn by the GUI every frame.
+TEST_F(Program, FrameRateCounterShowsInTheTopRightCornerOnlyWithShowFps) {
+  TXServer server("1280x720x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    bool Counter;
+  } runs[] = {{"plain", {}, false}, {"showfps", {"-showfps"}, true}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Name);
+    const std::string data = std::string("data-") + run.Name;
+    std::vector<std::string> environment = Environment(data);
+    environment.push_back("DISPLAY=" + server.Display());
+    environment.push_back("SDL_VIDEODRIVER=x11");
+    TProgram program(environment, folder.File("err.txt"), run.Arguments);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(WaitFor([&] { return server.Size(server.GameWindow()) == "1280x720"; }, 20s))
+        << ReadFileOrEmpty(folder.File("err.txt"));
+    // Lit pixels of the counter's box (design 1470..1560 x 0..30) and of everything else.
+    int cornerLit = 0, elsewhereLit = 0;
+    host::TImageData picture;
+    WaitFor(
+        [&] {
+          picture = server.Screenshot(server.GameWindow());
+          cornerLit = elsewhereLit = 0;
+          for (int y = 0; y < picture.Height; ++y)
+            for (int x = 0; x < picture.Width; ++x) {
+              const uint8_t* p = &picture.Bits[static_cast<size_t>(y) * picture.RowBytes + x * 4];
+              if (p[0] + p[1] + p[2] < 3 * 128) continue;
+              const float dx = x * 1600.0f / picture.Width, dy = y * 900.0f / picture.Height;
+              const bool corner = dx >= 1466 && dx < 1564 && dy < 34;
+              ++(corner ? cornerLit : elsewhereLit);
+            }
+          return (cornerLit > 0) == run.Counter;
+        },
+        5s);
+    ASSERT_GT(picture.Width, 0);
+    KeepScreenshot(picture, std::string("frame-rate-counter-") + run.Name);
+    EXPECT_EQ(cornerLit > 20, run.Counter) << cornerLit << " lit pixels in the corner";
+    EXPECT_EQ(elsewhereLit, 0);
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  }
+}
+
 TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {
   TProfilesDescription profiles;
-  profiles.Profiles = {{.Name = "Ada", .Events = {{1, 10, 0, 0, 0}, {2, 10, 11, 0, 0}},
-                        .Achievements = {3}},
-                       {.Name = "Björn", .MusicVolume = 2}};
+  profiles.Profiles = {
+      {.Name = "Ada", .Events = {{1, 10, 0, 0, 0}, {2, 10, 11, 0, 0}}, .Achievements = {3}},
+      {.Name = "Björn", .MusicVolume = 2}};
   profiles.CurrentIndex = 2;
   const std::string saved = WriteProfilesFile(profiles);
   ASSERT_TRUE(host::CreateFolders(AppData() + "Cloud"));
