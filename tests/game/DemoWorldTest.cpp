@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
@@ -12,6 +13,7 @@
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
 #include "game/GameScenario.h"
+#include "game/GameSite.h"
 #include "host/HostSystem.h"
 #include "tests/support/StorageFixture.h"
 
@@ -30,6 +32,17 @@ class DemoWorld : public StorageTest {
     StorageTest::SetUp();
     system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
   }
+  // The built world read by the game in the language given.
+  void Load(const char* language) {
+    ResetApplicationState();
+    store.Store().Files.clear();
+    store.Store().Language = language;
+    StartStorage();
+    InitializeScript();
+    InitializeGame();
+    LoadScenario();
+    ASSERT_TRUE(IsScenarioLoaded());
+  }
   static bool InOrdinary(const std::string& name, std::initializer_list<const char*> exts) {
     for (const char* ext : exts)
       if (host::FileExists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ext)) return true;
@@ -41,14 +54,7 @@ TEST_F(DemoWorld, LoadsAndNamesOnlyWhatTheDemoFolderHolds) {
   ASSERT_TRUE(host::FileExists(std::string(QM_DEMO_FOLDER) + "Ordinary/S0Scenario.dat"));
   for (const char* language : {"english", "german"}) {
     SCOPED_TRACE(language);
-    ResetApplicationState();
-    store.Store().Files.clear();
-    store.Store().Language = language;
-    StartStorage();
-    InitializeScript();
-    InitializeGame();
-    LoadScenario();
-    ASSERT_TRUE(IsScenarioLoaded());
+    ASSERT_NO_FATAL_FAILURE(Load(language));
     EXPECT_GT(GetRegions().Count, 1);
     for (TRegion* special : {GetMenuRegion(), GetStartRegion(), GetCampRegion(), GetMapRegion()})
       EXPECT_NE(special, nullptr);
@@ -76,6 +82,32 @@ TEST_F(DemoWorld, LoadsAndNamesOnlyWhatTheDemoFolderHolds) {
       EXPECT_NE(GetScriptText(scriptScenario, key, true), "") << key;
     }
   }
+}
+
+// What play needs of the world: a way into every region, and a clock that moves for the sites
+// that come back only after a while (the clock moves with completed sites alone).
+TEST_F(DemoWorld, EveryRegionCanBeEnteredAndEveryDelayedRespawnCanCome) {
+  ASSERT_NO_FATAL_FAILURE(Load("english"));
+  std::set<const TRegion*> entered = {GetStartRegion()};
+  bool clockMoves = false;
+  std::vector<const TSite*> delayed;
+  for (TItem* r = GetRegions().GetFirst(); r; r = r->GetNext())
+    for (TItem* s = static_cast<TRegion*>(r)->Sites->GetFirst(); s; s = s->GetNext()) {
+      const auto* site = static_cast<const TSite*>(s);
+      if (site->ExitRegion) entered.insert(site->ExitRegion);
+      // Action codes 1 and 11 enable the camp's play button, 3 and 13 the world map's.
+      if (site->ActionCode == 1 || site->ActionCode == 11) entered.insert(GetCampRegion());
+      if (site->ActionCode == 3 || site->ActionCode == 13) entered.insert(GetMapRegion());
+      // A site that comes back at once and adds time drives the clock for as long as needed.
+      if (site->TimeValue > 0 && site->RespawnMin == 0 && site->RespawnMax == 0) clockMoves = true;
+      if (site->RespawnMin > 0) delayed.push_back(site);
+    }
+  for (TItem* r = GetRegions().GetFirst(); r; r = r->GetNext()) {
+    if (r == GetMenuRegion()) continue;
+    EXPECT_EQ(entered.count(static_cast<TRegion*>(r)), 1u) << static_cast<TRegion*>(r)->Name;
+  }
+  EXPECT_FALSE(delayed.empty()) << "a site that comes back after a while";
+  for (const TSite* site : delayed) EXPECT_TRUE(clockMoves) << site->Name << " never comes back";
 }
 
 }  // namespace

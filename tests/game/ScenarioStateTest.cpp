@@ -236,6 +236,42 @@ TEST_F(ScenarioState, RecommendedSitePrefersOneThatClearsNoTiles) {
   EXPECT_EQ(moor->FindRecommendedSite(nullptr), nullptr);
 }
 
+// The condition tests on a site in three states, and what a failing condition hides: only one
+// on a site of another region keeps a site's scenes from being preloaded.
+TEST_F(ScenarioState, ConditionsTestTheirSiteAndOnlyOtherRegionsHideRequirements) {
+  ResetScenario();
+  TSite* gate = Site("Moor", "Gate");
+  struct TState {
+    const char* Name;
+    bool Visited;
+    int32_t Runs, Completions;
+    bool Holds[8];  // types 0..5, then 7 and -1, which test as 5
+  };
+  const TState states[] = {
+      {"fresh", false, 0, 0, {false, false, false, true, true, true, true, true}},
+      {"running", true, 1, 0, {true, true, false, false, false, true, true, true}},
+      {"completed", true, 1, 1, {true, true, true, false, false, false, false, false}},
+  };
+  const int32_t types[] = {0, 1, 2, 3, 4, 5, 7, -1};
+  for (const TState& state : states) {
+    gate->Visited = state.Visited;
+    gate->Runs = state.Runs;
+    gate->Completions = state.Completions;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(gate->TestCondition(types[i]), state.Holds[i]) << state.Name << " " << types[i];
+  }
+
+  // The well asks the gate (its own region) to be completed and the tent (the camp) not to have
+  // run: the gate fails, so the well is not available.
+  ResetScenario();
+  TSite* well = Site("Moor", "Well");
+  TSite* tent = Site("Camp", "Tent");
+  EXPECT_FALSE(well->IsAvailable());
+  EXPECT_TRUE(well->RequirementsVisible());  // the gate may still be completed here
+  tent->Runs = 1;
+  EXPECT_FALSE(well->RequirementsVisible());
+}
+
 TEST_F(ScenarioState, NextObjectIdCountsOnFromTheFile) {
   int32_t next = *world.NextId;
   EXPECT_EQ(NextObjectId(), next + 1);
