@@ -1,8 +1,10 @@
-// Saving and loading the profiles file with 10,000, 100,000 and 1,000,000 events in all (5
-// profiles sharing them), through the in-memory store, so the figures are the engine's own work.
-// Goals: under 20 ms each at 100,000 events, and time that grows no faster than the file.
+// Saving and loading the profiles file with 10,000, 100,000, 1,000,000 and 2,000,000 events in
+// all (5 profiles sharing them), through the in-memory store, so the figures are the engine's own
+// work. Goals: under 20 ms each at 100,000 events, time that grows no faster than the file, and
+// no fresh pages from the system on every load or save ("faults" is the page faults per run).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -36,6 +38,17 @@ testing_support::TMemoryStore& StartLargeProfiles(int64_t events) {
   return store;
 }
 
+int64_t PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+void CountPageFaults(benchmark::State& state, int64_t before) {
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+
 void StopLargeProfiles() {
   ResetPlayersState();
   SteamAPI_Shutdown();
@@ -44,26 +57,30 @@ void StopLargeProfiles() {
 
 void SaveProfiles(benchmark::State& state) {
   testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
+  const int64_t faults = PageFaults();
   for (auto _ : state) {
     GetCurrentPlayer()->State->Changed();
     SavePlayers();
   }
+  CountPageFaults(state, faults);
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(SaveProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 void LoadProfiles(benchmark::State& state) {
   testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
+  const int64_t faults = PageFaults();
   for (auto _ : state) {
     LoadPlayers(skStandard);
     if (GetPlayerCount() != ProfileCount) state.SkipWithError("the profiles did not load");
   }
+  CountPageFaults(state, faults);
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(LoadProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
