@@ -57,6 +57,9 @@ void StopLargeProfiles() {
 
 void SaveProfiles(benchmark::State& state) {
   testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
+  // The first save makes the backup file, which the store takes fresh memory for.
+  GetCurrentPlayer()->State->Changed();
+  SavePlayers();
   const int64_t faults = PageFaults();
   for (auto _ : state) {
     GetCurrentPlayer()->State->Changed();
@@ -67,10 +70,16 @@ void SaveProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(SaveProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProfiles)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond);
 
 void LoadProfiles(benchmark::State& state) {
   testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
+  LoadPlayers(skStandard);
   const int64_t faults = PageFaults();
   for (auto _ : state) {
     LoadPlayers(skStandard);
@@ -81,6 +90,11 @@ void LoadProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(LoadProfiles)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProfiles)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
