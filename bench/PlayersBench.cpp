@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,30 @@ void LoadProfiles(benchmark::State& state) {
   StopLargeProfiles();
 }
 BENCHMARK(LoadProfiles)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor to read the figures against: one plain copy of the file's bytes between two buffers
+// held throughout. A load copies the file twice (from the store, into the state blocks), a
+// save four times (its content, the old file read and written as the backup, the new file
+// written); past 100,000 events the bytes no longer fit the cache, and every copy slows alike.
+void CopyFileBytes(benchmark::State& state) {
+  const auto size = static_cast<size_t>(state.range(0)) * 32;
+  std::string from(size, 'x');
+  std::string to(size, '\0');
+  const int64_t faults = PageFaults();
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  CountPageFaults(state, faults);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(CopyFileBytes)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
