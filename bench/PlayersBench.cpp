@@ -50,6 +50,12 @@ void CountPageFaults(benchmark::State& state, int64_t before) {
                                                 benchmark::Counter::kAvgIterations);
 }
 
+// The event counts in all that every figure is taken at, in milliseconds.
+void EventCounts(benchmark::internal::Benchmark* benchmark) {
+  for (int64_t events : {10000, 100000, 1000000, 2000000}) benchmark->Arg(events);
+  benchmark->Unit(benchmark::kMillisecond);
+}
+
 void StopLargeProfiles() {
   ResetPlayersState();
   SteamAPI_Shutdown();
@@ -71,12 +77,7 @@ void SaveProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(SaveProfiles)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(2000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProfiles)->Apply(EventCounts);
 
 void LoadProfiles(benchmark::State& state) {
   testing_support::TMemoryStore& store = StartLargeProfiles(state.range(0));
@@ -91,12 +92,7 @@ void LoadProfiles(benchmark::State& state) {
                           static_cast<int64_t>(store.Files["Save.dat"].size()));
   StopLargeProfiles();
 }
-BENCHMARK(LoadProfiles)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(2000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProfiles)->Apply(EventCounts);
 
 // The floor to read the figures against: one plain copy of the file's bytes between two buffers
 // held throughout. A load copies the file twice (from the store, into the state blocks), a
@@ -115,11 +111,6 @@ void CopyFileBytes(benchmark::State& state) {
   CountPageFaults(state, faults);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
-BENCHMARK(CopyFileBytes)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(2000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyFileBytes)->Apply(EventCounts);
 
 }  // namespace
