@@ -50,8 +50,9 @@ void TRawPlayerState::LoadFromStream(TStream& stream) {
   // The records are checked against what the stream holds before any memory is taken.
   int64_t size = Count > 0 ? Count * RecordSize : 0;
   CheckBytesLeft(stream, size);
-  Records.resize(static_cast<size_t>(size));
-  stream.ReadBuffer(Records.data(), size);
+  // A large block takes a buffer the profiles loaded before left (see LoadPlayers).
+  Records = TakeSpareBuffer(static_cast<size_t>(size));
+  stream.ReadString(Records, size);
 }
 
 void TRawPlayerState::SaveToStream(TStream& stream) {

@@ -32,6 +32,15 @@ void MarkChanged() {
   Changed = true;
 }
 
+// The old profiles' raw state blocks are kept for the new ones: freed, the blocks of a large
+// file would go back to the system and come fresh again on every load.
+void KeepStateBuffers() {
+  for (TItem* item = Players->GetFirst(); item; item = item->GetNext()) {
+    if (auto* raw = dynamic_cast<TRawPlayerState*>(static_cast<TPlayer*>(item)->State.get()))
+      KeepSpareBuffer(std::move(raw->Records));
+  }
+}
+
 void FreePlayers() {
   Current = nullptr;
   if (Players) Players->Clear();
@@ -101,15 +110,7 @@ void KeepBackup() {
                   "\" cannot be read (" + failure.what() + "); no backup is made of it");
     return;
   }
-  std::unique_ptr<TStream> backup = OpenFileWrite(folderCloud, SaveNames[skBackup], extData);
-  if (auto* memory = dynamic_cast<TMemoryStream*>(backup.get())) {
-    const auto size = static_cast<int64_t>(content.size());
-    memory->Memory = std::move(content);
-    memory->SetPosition(size);
-  } else {
-    backup->Write(content.data(), static_cast<int64_t>(content.size()));
-  }
-  backup->Commit();
+  WriteTextFile(folderCloud, SaveNames[skBackup], extData, std::move(content));
 }
 
 void PopTrackTo(int32_t depth) {
@@ -168,11 +169,12 @@ void TPlayer::LoadFromStream(TStream& stream) {
   EnvironmentVolume = ReadInt32(stream);
   MusicVolume = ReadInt32(stream);
   State->LoadFromStream(stream);
-  int64_t count = CountOrNone(ReadInt32(stream));
-  CheckBytesLeft(stream, count * 4);
+  // One read for the whole list, checked against the bytes left before it is allocated.
+  std::string bytes;
+  stream.ReadString(bytes, CountOrNone(ReadInt32(stream)) * 4);
   Achievements.clear();
-  Achievements.reserve(static_cast<size_t>(count));
-  for (int64_t i = 0; i < count; ++i) Achievements.push_back(ReadInt32(stream));
+  Achievements.reserve(bytes.size() / 4);
+  for (size_t at = 0; at < bytes.size(); at += 4) Achievements.push_back(Int32At(bytes, at));
 }
 
 void TPlayer::SaveToStream(TStream& stream) {
@@ -183,7 +185,10 @@ void TPlayer::SaveToStream(TStream& stream) {
   WriteInt32(stream, MusicVolume);
   State->SaveToStream(stream);
   WriteInt32(stream, static_cast<int32_t>(Achievements.size()));
-  for (int32_t id : Achievements) WriteInt32(stream, id);
+  std::string bytes;
+  bytes.reserve(Achievements.size() * 4);
+  for (int32_t id : Achievements) AppendInt32Bytes(bytes, id);
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 int32_t TPlayer::GetIndex() const {
@@ -260,6 +265,7 @@ void LoadPlayers(TSaveKind kind) {
       // The file is read before the old profiles go, so that the new ones take the memory the
       // old ones leave: a large file then costs no fresh pages from the system on every load.
       std::unique_ptr<TStream> stream = OpenFileRead(folderCloud, name, extData);
+      KeepStateBuffers();
       FreePlayers();
       ReadProfiles(*stream);
     } catch (const std::exception& failure) {

@@ -2,10 +2,12 @@
 
 #include "engine/EngineStorage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineStorageInternal.h"
@@ -53,7 +55,49 @@ bool IsReachable(TFolder folder, const std::string& name) {
   return IsPlainName(name) && (folder == folderCloud || !FolderPaths[folder].empty());
 }
 
+// Large buffers kept from one use for the next: a big file read or rewritten again takes
+// pages already held, where a new buffer of that size would come fresh from the system (page
+// faults on every load and save), and a kept buffer needs no zero fill up to its old size. A
+// save holds two cloud buffers at once (the new content, the old file for the backup); the
+// rest is for the profiles' state blocks.
+constexpr size_t SpareBufferMinimum = size_t{1} << 20;
+std::array<std::string, 8> SpareBuffers;
+
+void FreeSpareBuffers() {
+  for (std::string& spare : SpareBuffers) spare = std::string();
+}
+
+// Hands the whole content to the store as one file; content that is empty changes nothing.
+void CommitCloudFile(const std::string& name, TExtension ext, const std::string& content) {
+  if (content.empty()) return;
+  std::string cloudName = CloudName(name, ext);
+  if (!IsPlainName(name) || content.size() > INT32_MAX ||
+      !SteamAPI_ISteamRemoteStorage_FileWrite(cloudName, content.data(),
+                                              static_cast<int32_t>(content.size())))
+    throw std::runtime_error("Failed to save cloud file " + Quoted(cloudName) + ".");
+}
+
 }  // namespace
+
+std::string TakeSpareBuffer(size_t capacity) {
+  if (capacity < SpareBufferMinimum) return {};
+  // A spare more than twice the size asked for stays for a use that needs it.
+  std::string* best = nullptr;
+  for (std::string& spare : SpareBuffers) {
+    if (spare.capacity() >= capacity && spare.capacity() / 2 <= capacity &&
+        (!best || spare.capacity() < best->capacity()))
+      best = &spare;
+  }
+  return best ? std::exchange(*best, std::string()) : std::string();
+}
+
+void KeepSpareBuffer(std::string&& buffer) {
+  if (buffer.capacity() < SpareBufferMinimum) return;
+  std::string* smallest = &SpareBuffers[0];
+  for (std::string& spare : SpareBuffers)
+    if (spare.capacity() < smallest->capacity()) smallest = &spare;
+  if (smallest->capacity() < buffer.capacity()) *smallest = std::move(buffer);
+}
 
 int64_t TStream::GetBytesLeft() const {
   int64_t left = GetSize() - GetPosition();
@@ -65,23 +109,45 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
     throw std::runtime_error("Stream read error");
 }
 
+void TStream::ReadString(std::string& bytes, int64_t count) {
+  CheckBytesLeft(*this, count);
+  bytes.resize(static_cast<size_t>(count > 0 ? count : 0));
+  ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
 void CheckBytesLeft(const TStream& stream, int64_t count) {
   if (count > stream.GetBytesLeft()) throw std::runtime_error("Stream read error");
 }
 
 std::string ReadBytes(TStream& stream, int64_t length) {
   if (length <= 0) return {};
-  CheckBytesLeft(stream, length);
-  std::string bytes(static_cast<size_t>(length), '\0');
-  stream.ReadBuffer(bytes.data(), length);
+  std::string bytes;
+  stream.ReadString(bytes, length);
   return bytes;
 }
+
+namespace {
+
+uint32_t UInt32Of(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+}  // namespace
 
 uint32_t ReadUInt32(TStream& stream) {
   uint8_t bytes[4];
   stream.ReadBuffer(bytes, 4);
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-         uint32_t{bytes[3]} << 24;
+  return UInt32Of(bytes);
+}
+
+int32_t Int32At(const std::string& bytes, size_t at) {
+  return static_cast<int32_t>(UInt32Of(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
+}
+
+void AppendInt32Bytes(std::string& bytes, int32_t value) {
+  auto bits = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(bits >> shift & 0xFF);
 }
 
 int32_t ReadInt32(TStream& stream) {
@@ -102,10 +168,9 @@ float ReadSingle(TStream& stream) {
 }
 
 void WriteInt32(TStream& stream, int32_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                      static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-  stream.Write(bytes, 4);
+  std::string bytes;
+  AppendInt32Bytes(bytes, value);
+  stream.Write(bytes.data(), 4);
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
@@ -117,11 +182,28 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
   return count;
 }
 
+void TMemoryStream::ReadString(std::string& bytes, int64_t count) {
+  CheckBytesLeft(*this, count);
+  if (count <= 0) {
+    bytes.clear();
+    return;
+  }
+  bytes.assign(Memory, static_cast<size_t>(Position), static_cast<size_t>(count));
+  Position += count;
+}
+
 void TMemoryStream::Write(const void* data, int64_t count) {
   if (count <= 0) return;
-  size_t end = static_cast<size_t>(Position + count);
-  if (end > Memory.size()) Memory.resize(end);
-  std::memcpy(Memory.data() + Position, data, static_cast<size_t>(count));
+  const auto* bytes = static_cast<const char*>(data);
+  auto position = static_cast<size_t>(Position);
+  auto length = static_cast<size_t>(count);
+  // A position past the end leaves zeros up to it.
+  if (position > Memory.size()) Memory.append(position - Memory.size(), '\0');
+  // Bytes over the old content are overwritten, the rest appended: growth never fills with
+  // zeros what the copy then overwrites, and it grows the capacity geometrically.
+  size_t over = std::min(length, Memory.size() - position);
+  std::memcpy(Memory.data() + position, bytes, over);
+  Memory.append(bytes + over, length - over);
   Position += count;
 }
 
@@ -131,25 +213,30 @@ TCloudStream::TCloudStream(bool forWrite, TFolder folder, std::string name, TExt
   bool exists = IsPlainName(Name) && SteamAPI_ISteamRemoteStorage_FileExists(cloudName);
   int32_t size = exists ? SteamAPI_ISteamRemoteStorage_GetFileSize(cloudName) : 0;
   if (ForWrite) {
-    Memory.reserve((size > 0 ? static_cast<size_t>(size) : 0) + CloudWriteReserve);
+    const size_t reserve = (size > 0 ? static_cast<size_t>(size) : 0) + CloudWriteReserve;
+    Memory = TakeSpareBuffer(reserve);
+    Memory.clear();
+    Memory.reserve(reserve);
     return;
   }
   if (!exists) throw std::runtime_error("Cloud file " + Quoted(cloudName) + " not found");
   // A size or count the store gets wrong must fail the read: a buffer padded with zeros would
   // be parsed as if it were the file.
   if (size < 0) throw std::runtime_error("Failed to read cloud file " + Quoted(cloudName));
+  // The whole buffer is overwritten by the read, or the read fails: a kept buffer's old bytes
+  // are never parsed.
+  Memory = TakeSpareBuffer(static_cast<size_t>(size));
   Memory.resize(static_cast<size_t>(size));
   if (size > 0 && SteamAPI_ISteamRemoteStorage_FileRead(cloudName, Memory.data(), size) != size)
     throw std::runtime_error("Failed to read cloud file " + Quoted(cloudName));
 }
 
+TCloudStream::~TCloudStream() {
+  KeepSpareBuffer(std::move(Memory));
+}
+
 void TCloudStream::Commit() {
-  if (!ForWrite || Memory.empty()) return;
-  std::string cloudName = CloudName(Name, Ext);
-  if (!IsPlainName(Name) || Memory.size() > INT32_MAX ||
-      !SteamAPI_ISteamRemoteStorage_FileWrite(cloudName, Memory.data(),
-                                              static_cast<int32_t>(Memory.size())))
-    throw std::runtime_error("Failed to save cloud file " + Quoted(cloudName) + ".");
+  if (ForWrite) CommitCloudFile(Name, Ext, Memory);
 }
 
 TFileStream::TFileStream(std::unique_ptr<host::TFile> file, std::string path)
@@ -241,6 +328,7 @@ void InitializeStorage() {
 
 void FinalizeStorage() {
   EndFindFile();
+  FreeSpareBuffers();
   FreeLanguages();
 }
 
@@ -316,14 +404,22 @@ void WriteTextFile(TFolder folder, const std::string& name, TExtension ext,
   stream->Commit();
 }
 
+void WriteTextFile(TFolder folder, const std::string& name, TExtension ext, std::string&& content) {
+  if (folder != folderCloud) {
+    WriteTextFile(folder, name, ext, std::as_const(content));
+    return;
+  }
+  CommitCloudFile(name, ext, content);
+  KeepSpareBuffer(std::move(content));
+}
+
 bool CopyFileBetween(TFolder fromFolder, const std::string& name, TExtension ext, TFolder toFolder,
                      const std::string& toName) {
   if (!FileExistsIn(fromFolder, name, ext)) return false;
   if (fromFolder == toFolder && name == toName) return false;
   // The whole source is read before the target is opened, so a target that turns out to be
   // the source itself (two folders with one path) cannot be truncated under the read.
-  std::string content = ReadTextFile(fromFolder, name, ext);
-  WriteTextFile(toFolder, toName, ext, content);
+  WriteTextFile(toFolder, toName, ext, ReadTextFile(fromFolder, name, ext));
   return true;
 }
 
@@ -393,6 +489,7 @@ void ResetStorageState() {
   VersionMajor = "?";
   VersionMinor = "??";
   EndFindFile();
+  FreeSpareBuffers();
   FreeLanguages();
   PublishDefaultLanguageSettings();
 }

@@ -46,6 +46,9 @@ class TStream {
   int64_t GetBytesLeft() const;
   // Reads exactly count bytes or raises "Stream read error".
   void ReadBuffer(void* buffer, int64_t count);
+  // Replaces bytes with exactly count bytes read at the position, or raises "Stream read error"
+  // before anything is allocated when fewer are left.
+  virtual void ReadString(std::string& bytes, int64_t count);
 };
 
 // Raises "Stream read error" unless count bytes are left: a count read from a file is checked
@@ -59,6 +62,9 @@ uint32_t ReadUInt32(TStream& stream);
 uint16_t ReadUInt16(TStream& stream);
 float ReadSingle(TStream& stream);
 void WriteInt32(TStream& stream, int32_t value);
+// The same numbers within bytes in memory, for lists read or written in one piece.
+int32_t Int32At(const std::string& bytes, size_t at);
+void AppendInt32Bytes(std::string& bytes, int32_t value);
 
 // Bytes in memory, grown by writes.
 class TMemoryStream : public TStream {
@@ -70,6 +76,8 @@ class TMemoryStream : public TStream {
   void SetPosition(int64_t position) override { Position = position < 0 ? 0 : position; }
   int64_t Read(void* buffer, int64_t count) override;
   void Write(const void* data, int64_t count) override;
+  // Copies the bytes once, straight from memory.
+  void ReadString(std::string& bytes, int64_t count) override;
 
  protected:
   int64_t Position = 0;
@@ -87,10 +95,20 @@ class TCloudStream : public TMemoryStream {
   // For reading, raises "Cloud file "<name>" not found" when the file does not exist, and a
   // failed read when the store's size or byte count is wrong.
   TCloudStream(bool forWrite, TFolder folder, std::string name, TExtension ext);
+  // A large buffer is kept for the next cloud stream.
+  ~TCloudStream() override;
   // A stream holding at least one byte replaces the cloud file; raises "Failed to save cloud
   // file "<name>"." when the store refuses. An empty stream leaves the file as it was.
   void Commit() override;
 };
+
+// A kept buffer of at least capacity bytes and at most twice that, its old bytes still in it (so
+// resizing it up to its old size fills nothing); an empty string when none fits or capacity is
+// small.
+std::string TakeSpareBuffer(size_t capacity);
+// Keeps a large buffer for a later TakeSpareBuffer, in place of a smaller one; a small buffer
+// is simply freed.
+void KeepSpareBuffer(std::string&& buffer);
 
 // A file of the file system.
 class TFileStream : public TStream {
@@ -149,6 +167,9 @@ std::string ReadTextFile(TFolder folder, const std::string& name, TExtension ext
 // Creates or replaces the file with content; raises when it cannot be written.
 void WriteTextFile(TFolder folder, const std::string& name, TExtension ext,
                    const std::string& content);
+// The same, taking the content: a cloud file is handed to the store from it without another
+// copy (empty content leaves a cloud file as it was, as an empty write stream does).
+void WriteTextFile(TFolder folder, const std::string& name, TExtension ext, std::string&& content);
 // Copies the whole file; false when the source is missing or is the target itself.
 bool CopyFileBetween(TFolder fromFolder, const std::string& name, TExtension ext, TFolder toFolder,
                      const std::string& toName);

@@ -384,6 +384,42 @@ TEST_F(Players, TheTitlesStateKeepsTheBlockByteForByte) {
   EXPECT_EQ(StateBytes(GetCurrentPlayer()), WriteEventBlock({}));
 }
 
+// Large files go through buffers kept from the load or save before, which still hold the old
+// bytes: each load and save must give exactly the new file, whether it shrank or grew.
+TEST_F(Players, LargeFilesLoadedAndSavedInTurnHoldOnlyTheirOwnBytes) {
+  auto large = [](int32_t events, int32_t value) {
+    TProfilesDescription file;
+    for (int32_t i = 0; i < 2; ++i) {
+      file.Profiles.push_back(
+          {.Name = "P" + std::to_string(i),
+           .Events = std::vector<TEventRecord>(static_cast<size_t>(events), {6, 1, 2, value, i}),
+           .Achievements = {value, i}});
+    }
+    file.CurrentIndex = 2;
+    return file;
+  };
+  PutCloud("Save.dat", large(50000, 1));
+  Restart(nullptr);
+  std::string previous = CloudFile("Save.dat");
+  for (const TProfilesDescription& file : {large(40000, 2), large(45000, 3), large(90000, 4)}) {
+    SCOPED_TRACE(file.Profiles[0].Events.size());
+    PutCloud("Save.dat", file);
+    LoadPlayers(skStandard);
+    ASSERT_EQ(GetPlayerCount(), 2);
+    // Compared whole, not printed: the files are megabytes.
+    EXPECT_TRUE(StateBytes(PlayerByIndex(1)) == WriteEventBlock(file.Profiles[0].Events));
+    EXPECT_EQ(PlayerByIndex(2)->Achievements, file.Profiles[1].Achievements);
+    // The save writes the loaded profiles back, and the file it replaces becomes the backup.
+    std::string written = WriteProfilesFile(file);
+    store.Store().Files["Save.dat"] = previous;
+    GetCurrentPlayer()->State->Changed();
+    SavePlayers();
+    EXPECT_TRUE(CloudFile("Save.dat") == written);
+    EXPECT_TRUE(CloudFile("Backup_Save.dat") == previous);
+    previous = written;
+  }
+}
+
 TEST_F(Players, StartFrameAndShutdownOfTheApplicationCarryTheProfiles) {
   PutCloud("Save.dat", With(TwoProfiles(), [](auto& f) { f.Version = 101; }));
   PutCloud("Backup_Save.dat", TwoProfiles());

@@ -163,6 +163,54 @@ TEST_F(Storage, CloudWriteReplacesTheFileOnlyWhenCommitted) {
   EXPECT_EQ(CloudFile("Save.dat"), "newer");
 }
 
+TEST_F(Storage, MemoryStreamsWriteOverAndPastTheirEnd) {
+  TMemoryStream stream;
+  stream.Write("abcdef", 6);
+  stream.SetPosition(4);
+  stream.Write("XYZ", 3);  // two bytes over the old ones, one appended
+  stream.SetPosition(9);
+  stream.Write("!", 1);  // a gap of zeros up to the position
+  EXPECT_EQ(stream.Memory, std::string("abcdXYZ\0\0!", 10));
+  stream.SetPosition(2);
+  std::string bytes = "old";
+  stream.ReadString(bytes, 3);
+  EXPECT_EQ(bytes, "cdX");
+  stream.ReadString(bytes, 0);
+  EXPECT_EQ(bytes, "");
+  EXPECT_THROW(stream.ReadString(bytes, 6), std::runtime_error);
+  EXPECT_EQ(stream.GetPosition(), 5);
+}
+
+// Large cloud buffers are kept from one stream for the next with their old bytes in them:
+// neither a read nor a write may ever show those.
+TEST_F(Storage, LargeCloudFilesReadAndWrittenAgainHoldOnlyTheirOwnBytes) {
+  StartStorage();
+  auto file = [](size_t size, char fill) { return std::string(size, fill) + "end"; };
+  const size_t MiB = size_t{1} << 20;
+  std::string& stored = store.Store().Files["Big.dat"];
+  stored = file(3 * MiB, 'a');
+  EXPECT_EQ(OpenFileRead(folderCloud, "Big", extData)->GetSize(), 3 * MiB + 3);
+  // Smaller and larger than the kept buffer.
+  for (const std::string& content : {file(2 * MiB, 'b'), file(3 * MiB + 100, 'c')}) {
+    stored = content;
+    auto stream = OpenFileRead(folderCloud, "Big", extData);
+    std::string bytes;
+    stream->ReadString(bytes, stream->GetSize());
+    EXPECT_TRUE(bytes == content);
+  }
+  // A short read fails also into a buffer that held more than the file.
+  stored = file(2 * MiB, 'd');
+  store.Store().ReadShortfall = 1;
+  EXPECT_THROW(OpenFileRead(folderCloud, "Big", extData), std::runtime_error);
+  store.Store().ReadShortfall = 0;
+  // A rewrite starts empty, whatever the buffer it was given held.
+  auto writer = OpenFileWrite(folderCloud, "Big", extData);
+  writer->Write("small", 5);
+  writer->Commit();
+  EXPECT_EQ(CloudFile("Big.dat").size(), 5u);
+  EXPECT_EQ(CloudFile("Big.dat").substr(0, 5), "small");
+}
+
 TEST_F(Storage, CopyBetweenFolders) {
   StartStorage();
   std::string payload = "profile\0data" + std::string(20000, 'x');
