@@ -145,9 +145,19 @@ int32_t Int32At(const std::string& bytes, size_t at) {
   return static_cast<int32_t>(UInt32Of(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
 }
 
-void AppendInt32Bytes(std::string& bytes, int32_t value) {
+namespace {
+
+std::array<char, 4> Int32Bytes(int32_t value) {
   auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(bits >> shift & 0xFF);
+  return {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+          static_cast<char>(bits >> 24)};
+}
+
+}  // namespace
+
+void AppendInt32Bytes(std::string& bytes, int32_t value) {
+  const std::array<char, 4> little = Int32Bytes(value);
+  bytes.append(little.data(), little.size());
 }
 
 int32_t ReadInt32(TStream& stream) {
@@ -168,9 +178,8 @@ float ReadSingle(TStream& stream) {
 }
 
 void WriteInt32(TStream& stream, int32_t value) {
-  std::string bytes;
-  AppendInt32Bytes(bytes, value);
-  stream.Write(bytes.data(), 4);
+  const std::array<char, 4> little = Int32Bytes(value);
+  stream.Write(little.data(), 4);
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
