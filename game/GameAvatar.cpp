@@ -10,3 +10,9 @@ void TAvatar::Reset() {
   TargetRegion = nullptr;
   SaveAfterTravel = false;
 }
+
+void TAvatar::GoTo(TSite* site, bool record) {
+  (void)record;  // recording comes with the state machine
+  Site = site;
+  if (site) State = 4;
+}
