@@ -72,6 +72,18 @@ std::string Mask() {
   return writer.Bytes();
 }
 
+// The text field's caret: a white bar for the tint, its long sides softened by a pixel, so it
+// stays even when it is stretched to the font's line height.
+std::string LineVertical() {
+  constexpr int width = 8, height = 32;
+  constexpr double columns[width] = {0.0, 0.35, 1.0, 1.0, 1.0, 1.0, 0.35, 0.0};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] = PremultipliedPixel(1.0, 1.0, 1.0, columns[x]);
+  return WriteArgbTexture(width, height, pixels);
+}
+
 }  // namespace
 
 std::vector<TDemoFile> DemoTextureFiles() {
@@ -80,6 +92,7 @@ std::vector<TDemoFile> DemoTextureFiles() {
       {"Ordinary/G2DemoTiles.tsg", WriteGridSegmentsFile(TileColumns, TileRows, TileSize)},
       {"Ordinary/G2DemoLantern.tpx", Lantern()},
       {"Ordinary/G2DemoMask.tpx", Mask()},
+      {"Ordinary/G2LineVertical.tpx", LineVertical()},
   };
   for (TDemoFile& file : DemoFrameFiles()) files.push_back(std::move(file));
   return files;

@@ -1,6 +1,7 @@
 #pragma once
 // The demo's textures, drawn by code: a tile sheet with its segment file, a lantern of three
-// animated frames, a soft alpha mask and the frames of squares and balloons.
+// animated frames, a soft alpha mask, the text field's caret and the frames of squares and
+// balloons.
 
 #include <vector>
 
