@@ -68,6 +68,9 @@ void ResetWindowState();
 void BeginTextInput(TFont font, const std::string& text, int32_t maxLength, bool multiline,
                     bool sound, bool filter);
 void EnableTextInput();
+// Stops typing from reaching the editor and keeps its text and caret: the field's dialog lost
+// input, or closed without ending the entry.
+void DisableTextInput();
 bool IsTextInputActive();
 // The setting of the last BeginTextInput, active or not.
 bool IsTextInputMultiline();

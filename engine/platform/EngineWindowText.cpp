@@ -97,6 +97,11 @@ void EnableTextInput() {
   host::GameWindow().SetTextInput(true);
 }
 
+void DisableTextInput() {
+  Input.Active = false;
+  host::GameWindow().SetTextInput(false);
+}
+
 bool IsTextInputActive() {
   return Input.Active;
 }
