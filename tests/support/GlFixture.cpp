@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/platform/EngineWindow.h"
@@ -10,8 +11,8 @@
 
 namespace testing_support {
 
-GlVideoTest::GlVideoTest(std::string executablePath)
-    : executablePath_(std::move(executablePath)) {}
+GlVideoTest::GlVideoTest(std::string executablePath, int32_t windowWidth)
+    : executablePath_(std::move(executablePath)), windowWidth_(windowWidth) {}
 
 void GlVideoTest::SetUp() {
   StorageTest::SetUp();
@@ -20,7 +21,7 @@ void GlVideoTest::SetUp() {
     AddLanguage("English");
   else
     system.ExecutablePath = executablePath_;
-  StartStorage({"-windowed", "-windowwidth", "256"});
+  StartStorage({"-windowed", "-windowwidth", std::to_string(windowWidth_)});
   InitializeWindow();
   InitializeVideo();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer on the OpenGL device, headless (SDL's offscreen driver), in a window 256 pixels
-// wide, with helpers that read back what a canvas shows.
+// wide unless told otherwise, with helpers that read back what a canvas shows.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ class GlVideoTest : public StorageTest {
 
   // Without an executable path the program folder is the test's own, with an English language;
   // with one (the demo folder's program, say) that folder is used as it stands.
-  explicit GlVideoTest(std::string executablePath = {});
+  explicit GlVideoTest(std::string executablePath = {}, int32_t windowWidth = 256);
   void SetUp() override;
   void TearDown() override;
 
@@ -29,6 +29,7 @@ class GlVideoTest : public StorageTest {
 
  private:
   std::string executablePath_;
+  int32_t windowWidth_;
 };
 
 // "AARRGGBB".
