@@ -39,6 +39,12 @@ void RenderSquare(TGuiControl& control, TSquare*& square, bool withCentre, bool 
   square->SetAlpha(control.Alpha);
 }
 
+// Both button kinds take clicks from the start, in the buttons' colour.
+void MakeButtonLike(TGuiControl& control) {
+  control.Enabled = true;
+  control.Color = GuiColor2;
+}
+
 // Where a button's pieces sit: its centre, moved while it is held down.
 TPoint ButtonPosition(const TGuiControl& control) {
   if (control.Pressed) return {control.X + GuiPressOffset, control.Y + GuiPressOffset};
@@ -301,8 +307,7 @@ void TGuiControlInput::Render(bool visible) {
 // ---------------------------------------------------------------------------------------------
 
 void TGuiControlButton::BuildVisuals() {
-  Enabled = true;
-  Color = GuiColor2;
+  MakeButtonLike(*this);
 }
 
 void TGuiControlButton::Render(bool visible) {
@@ -322,8 +327,7 @@ void TGuiControlButton::Render(bool visible) {
 // ---------------------------------------------------------------------------------------------
 
 void TGuiControlButtonChoose::BuildVisuals() {
-  Enabled = true;
-  Color = GuiColor2;
+  MakeButtonLike(*this);
 }
 
 void TGuiControlButtonChoose::Render(bool visible) {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/EngineGuiControls.h"
 #include "engine/EngineScript.h"
+#include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
@@ -28,9 +30,9 @@ using namespace testing_support;
 namespace {
 
 constexpr int32_t WindowWidth = 800;
-// Per channel, and the share of pixels allowed beyond it (edges the rasteriser may round
-// differently).
-constexpr int32_t Tolerance = 12;
+// Per channel a little more than one step of the 16-bit picture's 5-bit channels, and the
+// share of pixels allowed beyond it (edges another rasteriser may round differently).
+constexpr int32_t Tolerance = 9;
 constexpr double StrayShare = 0.0001;
 
 class GlStockDialogs : public GlVideoTest {
@@ -39,6 +41,7 @@ class GlStockDialogs : public GlVideoTest {
   void SetUp() override {
     GlVideoTest::SetUp();
     InitializeTexts();
+    InitializeEffects();
     InitializeScript();
     system.Frequency = 1000000;
     InitializeTimer();
@@ -49,6 +52,7 @@ class GlStockDialogs : public GlVideoTest {
   void TearDown() override {
     FinalizeGui();
     FinalizeScript();
+    FinalizeEffects();
     FinalizeTexts();
     GlVideoTest::TearDown();
   }
@@ -57,6 +61,7 @@ class GlStockDialogs : public GlVideoTest {
     system.Counter += 16000;
     UpdateTimer();
     UpdateGui();
+    UpdateEffects();
     ASSERT_TRUE(RenderFrame());
     SetFrameStamp(GetFrameStamp() + 1);
   }
@@ -169,6 +174,53 @@ TEST_F(GlStockDialogs, QueryOverAFormMatchesItsGoldenPicture) {
   if (!same) host::WriteWholeFile("QueryDialog.got.png", WriteImagePng(got));
   EXPECT_TRUE(same) << stray << " pixels differ by more than " << Tolerance << " (worst "
                     << worst << "); the picture drawn is QueryDialog.got.png";
+}
+
+// Every texture the sprites of every canvas show, by name, with whether it was found.
+std::map<std::string, bool> TexturesShown() {
+  std::map<std::string, bool> shown;
+  for (TItem* c = GetCanvases().GetFirst(); c != nullptr; c = c->GetNext()) {
+    for (TItem* s = static_cast<TCanvas*>(c)->Sprites->GetFirst(); s != nullptr; s = s->GetNext()) {
+      for (int32_t stage = 0; stage < host::StageCount; ++stage) {
+        const TTexture* texture = static_cast<TSprite*>(s)->GetTexture(stage);
+        if (texture != nullptr && !texture->Name.empty()) shown[texture->Name] = !texture->Missing;
+      }
+    }
+  }
+  return shown;
+}
+
+TEST_F(GlStockDialogs, EveryStockDialogShowsWithTheDemosArt) {
+  TTestForm* form = AddTestForm("Menu");
+  form->Build = [](TTestForm& menu) {
+    BuildMenu(menu);
+    menu.Pen = {0, 250, 600, 120};
+    menu.AddControl1(0, CreateControlOf<TGuiControlEffect>, {19, "G2DemoSparkle"});
+  };
+  AddStockDialog<TStockMessage>("Message");
+  AddStockDialog<TStockQuery>("Query");
+  AddStockDialog<TStockInputLine>("InputLine");
+  AddStockDialog<TStockChooser>("Choose")->Count = 12;
+  ShowForm("Menu");
+  for (const char* name : {"Message", "Query", "InputLine", "Choose"}) {
+    SCOPED_TRACE(name);
+    ShowDialog(name, "Name?", "Wren", 10, 0);
+    for (int32_t i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(GetInputForm(), FindGuiDialog(name));
+    const std::map<std::string, bool> shown = TexturesShown();
+    for (const auto& [texture, found] : shown) EXPECT_TRUE(found) << texture;
+    for (const char* frame : {"G2Square06Filled", "G2Square06Outline", "G2Square09Filled"})
+      EXPECT_TRUE(shown.contains(frame)) << frame;
+    if (name == std::string("InputLine")) {
+      EXPECT_TRUE(shown.contains("G2LineVertical"));
+    }
+    if (name == std::string("Choose")) {
+      EXPECT_TRUE(shown.contains("G2DemoTiles"));
+    }
+    CloseAllDialogs();
+    Frame();
+  }
+  EXPECT_TRUE(TexturesShown().contains("G2Particles"));
 }
 
 }  // namespace

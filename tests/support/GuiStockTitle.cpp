@@ -31,7 +31,7 @@ void TStockPanel::Build(TGuiForm& form, float width, float height) {
   Cover = form.Add<TGuiControlScreenCover>(-2000);
   form.Layout2({17, width}, {18, height});
   Panel = form.Add<TGuiControlCanvas>(0);
-  form.AddControl2(-1000, CreateControlOf<TGuiControlPlate>, {10, PanelColor}, {11, 0.9f});
+  form.AddControl2(-1000, CreateControlOf<TGuiControlPlate>, {10, PanelColor}, {11, 1.0f});
   form.AddControl1(1000, CreateControlOf<TGuiControlBorder>, {10, BorderColor});
 }
 
