@@ -1,10 +1,14 @@
 // The GUI step on the recording device: a form of 200 controls under three open dialogs, the
 // pointer sweeping over the top dialog, some controls changing every frame. CPU per frame of
 // UpdateGui with its render passes (goal: under 0.3 ms), and the same with the frame drawn.
+// Also the stock chooser of 200 items: opened, its first page of 128 item buttons built and
+// brought to the screen in one frame, then closed (goal: under 2 ms an opening).
 
 #include <benchmark/benchmark.h>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineGuiDialogs.h"
+#include "engine/media/EngineTexts.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "engine/platform/EngineWindow.h"
@@ -133,5 +137,49 @@ void UpdateGuiAndDrawTheFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(UpdateGuiAndDrawTheFrame)->Unit(benchmark::kMicrosecond);
+
+// Items 1..200 of 90 x 90, each with a caption and a texture.
+class TBenchChooser : public TGuiDialogChoose {
+ public:
+  using TGuiDialogChoose::TGuiDialogChoose;
+  void FillItems() override {
+    for (int32_t i = 1; i <= 200; ++i) AddItem(i, nullptr);
+    ItemWidth = 90;
+    ItemHeight = 90;
+  }
+  void DescribeItem() override {
+    Current->SetCaption("Item " + std::to_string(Current->Value));
+    Current->TextureName = "G2Tiles";
+    Current->Segment = Current->Value % 8;
+  }
+};
+
+void OpenAndCloseTheChooser(benchmark::State& state) {
+  TRecordingGpu gpu;
+  gpu.RecordCalls = false;
+  TEngineRun run;
+  run.Start();
+  InitializeVideo();
+  InitializeTexts();
+  InitializeTimer();
+  SetFrameStamp(2);
+  ResumeApplication();
+  InitializeGui();
+  RegisterForm(CreateGuiForm<TGuiForm>("Form", "", ""));
+  RegisterDialog(CreateGuiForm<TBenchChooser>("Choose", "", "", 0.0f, 0.0f));
+  ShowForm("Form");
+  int32_t sprites = 0;
+  for (auto _ : state) {
+    ShowDialog("Choose", "", "", 0, 0);
+    UpdateGui();
+    sprites = GetScreenCanvas()->Sprites->Count;
+    CloseAllDialogs();
+  }
+  state.counters["sprites"] = sprites;
+  FinalizeGui();
+  FinalizeTimer();
+  FinalizeTexts();
+}
+BENCHMARK(OpenAndCloseTheChooser)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -122,8 +122,7 @@ void TGuiDialogChoose::Open() {
   const float columnGap = ByRows ? 5.0f : 10.0f;
   const float rowGap = ByRows ? 10.0f : 5.0f;
   if (Columns <= 0) Columns = CountGridCells(DesignSize.Width - 30.0f, ItemWidth, columnGap, most);
-  if (Rows <= 0)
-    Rows = CountGridCells(DesignSize.Height - 70.0f, ItemHeight, rowGap, most);
+  if (Rows <= 0) Rows = CountGridCells(DesignSize.Height - 70.0f, ItemHeight, rowGap, most);
   if (ByRows) {
     Columns = std::clamp(Columns, 1, most);
     Rows = std::clamp(Rows, 1, std::max((count - 1) / Columns + 1, 1));
@@ -143,12 +142,10 @@ void TGuiDialogChoose::Open() {
   AddControl2(-1000, CreateControlOf<TGuiControlPlate>, {11, 1.0f}, {10, 6697779});
   Layout2({23, -30.0f}, {0, 0.0f});
   Layout2({19, 120.0f}, {21, 30.0f});
-  Shortcuts[0] = AddControl2(0, CreateControlOf<TGuiControlButton>, {0, "Cancel"},
-                             {22, "CANCEL"});
+  Shortcuts[0] = AddControl2(0, CreateControlOf<TGuiControlButton>, {0, "Cancel"}, {22, "CANCEL"});
   if (PageCount > 1) {
     Layout2({8, -10.0f}, {19, 80.0f});
-    AddControl3(0, CreateControlOf<TGuiControlLabelSuffix>, {0, "Page"}, {22, "Page"},
-                {21, 1});
+    AddControl3(0, CreateControlOf<TGuiControlLabelSuffix>, {0, "Page"}, {22, "Page"}, {21, 1});
     Layout2({8, -5.0f}, {19, 25.0f});
     AddControl2(0, CreateControlOf<TGuiControlButton>, {0, "NextPage"}, {22, ">"});
     Layout(8, -5.0f);

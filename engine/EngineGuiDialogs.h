@@ -62,7 +62,7 @@ class TGuiDialogChoose : public TGuiDialog {
     void* Data = nullptr;
   };
 
-  bool ByRows = false;  // ItemWidth is no more than ItemHeight: rows are filled first
+  bool ByRows = false;                // ItemWidth is no more than ItemHeight: rows are filled first
   std::unique_ptr<TContainer> Items;  // unsorted, owning; display order
   int32_t PerPage = 0;
   int32_t PageCount = 1;

@@ -104,56 +104,103 @@ constexpr const char* Glyphs = "F0FontEngine00sdl";
 TEST_F(GuiStockControls, EachClassBuildsItsVisualsAndFollowsItsFields) {
   const std::string fill = "G2Square06Filled", frame = "G2Square06Outline";
   const TControlCase cases[] = {
-      {"Canvas", CreateControlOf<TGuiControlCanvas>, nullptr, {{3, 1}}, {""},
+      {"Canvas",
+       CreateControlOf<TGuiControlCanvas>,
+       nullptr,
+       {{3, 1}},
+       {""},
        [](TGuiControl& c) { return SpriteLook(static_cast<TGuiControlCanvas&>(c).Sprite); },
-       true, true},
-      {"ScreenCover", CreateControlOf<TGuiControlScreenCover>, nullptr, {{-1, 1}}, {},
+       true,
+       true},
+      {"ScreenCover",
+       CreateControlOf<TGuiControlScreenCover>,
+       nullptr,
+       {{-1, 1}},
+       {},
        [](TGuiControl& c) { return SpriteLook(static_cast<TGuiControlScreenCover&>(c).Sprite); },
-       true, true},
-      {"Picture", CreateControlOf<TGuiControlPicture>,
-       [](TGuiControl& c) { c.TextureName = "G2Picture"; c.OverlayName = "G2Overlay"; },
-       {{3, 1}}, {"G2Picture"},
+       true,
+       true},
+      {"Picture",
+       CreateControlOf<TGuiControlPicture>,
+       [](TGuiControl& c) {
+         c.TextureName = "G2Picture";
+         c.OverlayName = "G2Overlay";
+       },
+       {{3, 1}},
+       {"G2Picture"},
        [](TGuiControl& c) { return SpriteLook(static_cast<TGuiControlPicture&>(c).Sprite); },
-       true, true},
-      {"Plate", CreateControlOf<TGuiControlPlate>, nullptr, {{-1, 1}, {0, 8}}, {"G2Square09Filled"},
+       true,
+       true},
+      {"Plate",
+       CreateControlOf<TGuiControlPlate>,
+       nullptr,
+       {{-1, 1}, {0, 8}},
+       {"G2Square09Filled"},
        [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlPlate&>(c).Square); },
-       true, true},
-      {"Border", CreateControlOf<TGuiControlBorder>, nullptr, {{0, 8}}, {"G2Square09Outline"},
+       true,
+       true},
+      {"Border",
+       CreateControlOf<TGuiControlBorder>,
+       nullptr,
+       {{0, 8}},
+       {"G2Square09Outline"},
        [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlBorder&>(c).Square); },
-       true, true},
-      {"Effect", CreateControlOf<TGuiControlEffect>, [](TGuiControl& c) { c.EffectName = "G2Spark"; },
-       {}, {},
+       true,
+       true},
+      {"Effect",
+       CreateControlOf<TGuiControlEffect>,
+       [](TGuiControl& c) { c.EffectName = "G2Spark"; },
+       {},
+       {},
        [](TGuiControl& c) {
          const TPerformer* p = static_cast<TGuiControlEffect&>(c).Performer;
          return TLook{p->Size, p->Position, ColorWhite, 1.0f};
        },
-       false, false},
-      {"Label", CreateControlOf<TGuiControlLabel>, [](TGuiControl& c) { c.SetCaption("AB"); },
-       {{6, 2}}, {Glyphs},
-       [](TGuiControl& c) { return TextLook(static_cast<TGuiControlLabel&>(c).Text); }, true,
+       false,
+       false},
+      {"Label",
+       CreateControlOf<TGuiControlLabel>,
+       [](TGuiControl& c) { c.SetCaption("AB"); },
+       {{6, 2}},
+       {Glyphs},
+       [](TGuiControl& c) { return TextLook(static_cast<TGuiControlLabel&>(c).Text); },
+       true,
        true},
-      {"LabelSuffix", CreateControlOf<TGuiControlLabelSuffix>,
+      {"LabelSuffix",
+       CreateControlOf<TGuiControlLabelSuffix>,
        [](TGuiControl& c) {
          c.SetCaption("A");
          static_cast<TGuiControlLabelSuffix&>(c).SetSuffix("B");
        },
-       {{6, 2}}, {Glyphs},
+       {{6, 2}},
+       {Glyphs},
        [](TGuiControl& c) { return TextLook(static_cast<TGuiControlLabelSuffix&>(c).Text); },
-       true, true},
-      {"Input", CreateControlOf<TGuiControlInput>,
+       true,
+       true},
+      {"Input",
+       CreateControlOf<TGuiControlInput>,
        [](TGuiControl&) { BeginTextInput(font25Engine, "AB", 10, false, false, false); },
-       {{-1, 1}, {0, 8}, {5, 1}, {6, 2}, {9, 8}}, {fill, frame, "G2LineVertical", Glyphs},
+       {{-1, 1}, {0, 8}, {5, 1}, {6, 2}, {9, 8}},
+       {fill, frame, "G2LineVertical", Glyphs},
        [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlInput&>(c).Field); },
-       false, false},
-      {"Button", CreateControlOf<TGuiControlButton>, [](TGuiControl& c) { c.SetCaption("AB"); },
-       {{-1, 1}, {0, 8}, {6, 2}, {9, 8}}, {fill, frame, Glyphs},
-       [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlButton&>(c).Fill); }, true,
+       false,
        false},
-      {"ButtonChoose", CreateControlOf<TGuiControlButtonChoose>,
+      {"Button",
+       CreateControlOf<TGuiControlButton>,
+       [](TGuiControl& c) { c.SetCaption("AB"); },
+       {{-1, 1}, {0, 8}, {6, 2}, {9, 8}},
+       {fill, frame, Glyphs},
+       [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlButton&>(c).Fill); },
+       true,
+       false},
+      {"ButtonChoose",
+       CreateControlOf<TGuiControlButtonChoose>,
        [](TGuiControl& c) { c.TextureName = "G2Picture"; },
-       {{-1, 1}, {0, 8}, {3, 1}, {9, 8}}, {fill, frame, "G2Picture"},
+       {{-1, 1}, {0, 8}, {3, 1}, {9, 8}},
+       {fill, frame, "G2Picture"},
        [](TGuiControl& c) { return SquareLook(static_cast<TGuiControlButtonChoose&>(c).Fill); },
-       true, false},
+       true,
+       false},
   };
   const TCanvas* screen = GetScreenCanvas();
   for (const TControlCase& c : cases) {
@@ -244,16 +291,21 @@ TEST_F(GuiStockControls, CanvasControlCarriesTheControlsMadeAfterIt) {
 
 TEST_F(GuiStockControls, BorderWidthsComeFromTheTextureName) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"G2Square09Filled", 9}, {"G2Square06Filled", 6}, {"G2Square28Border", 28},
-      {"G2Square9", 9},        {"", 9},                 {"G2SquareX6Filled", 9},
-      {"G2Square-1Filled", 9}, {"G2Square12", 12},
+      {"G2Square09Filled", 9},
+      {"G2Square06Filled", 6},
+      {"G2Square28Border", 28},
+      {"G2Square9", 9},
+      {"", 9},
+      {"G2SquareX6Filled", 9},
+      {"G2Square-1Filled", 9},
+      {"G2Square12", 12},
   };
   for (const auto& [name, width] : cases) EXPECT_EQ(BorderWidthOf(name), width) << name;
 
   // A plate takes the outline texture with a centre, a border never has one.
   form->Pen = {0, 0, 60, 60};
-  TGuiControl* plate = form->AddControl1(0, CreateControlOf<TGuiControlPlate>,
-                                         {13, "G2Square09Outline"});
+  TGuiControl* plate =
+      form->AddControl1(0, CreateControlOf<TGuiControlPlate>, {13, "G2Square09Outline"});
   TGuiControl* border = form->Add<TGuiControlBorder>(0);
   TGuiControl* shortName = form->AddControl1(0, CreateControlOf<TGuiControlBorder>, {13, "G2Ring"});
   Frame();
@@ -273,8 +325,8 @@ TEST_F(GuiStockControls, ButtonsShowFocusPressAndDisabling) {
   auto* button = static_cast<TGuiControlButton*>(
       form->AddControl1(0, CreateControlOf<TGuiControlButton>, {22, "OK"}));
   form->Pen = {0, 100, 80, 80};
-  auto* chooser = static_cast<TGuiControlButtonChoose*>(form->AddControl2(
-      0, CreateControlOf<TGuiControlButtonChoose>, {13, "G2Picture"}, {16, 1}));
+  auto* chooser = static_cast<TGuiControlButtonChoose*>(
+      form->AddControl2(0, CreateControlOf<TGuiControlButtonChoose>, {13, "G2Picture"}, {16, 1}));
   WriteOrdinary("G2Picture", ".tpx", OneImage(150, 100));
   EXPECT_TRUE(button->Enabled);
   EXPECT_EQ(button->Color, GuiColor2);
@@ -337,7 +389,9 @@ TEST_F(GuiStockControls, InputFieldFollowsTheLineEditor) {
 
   // The caption and the caret follow every typed character in the same frame; a character
   // the font has no glyph for is refused.
-  Type("A\xC3\xA9" "B");
+  Type(
+      "A\xC3\xA9"
+      "B");
   Frame();
   EXPECT_EQ(input->Caption, "AB");
   EXPECT_EQ(input->CaretIndex, 3);

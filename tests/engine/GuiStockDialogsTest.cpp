@@ -49,8 +49,7 @@ class GuiStockDialogs : public GuiTest {
 
   // Opens the dialog with answer methods that write into answers, and lets it fade in.
   void Open(const std::string& name, const std::string& first = "Question?",
-            const std::string& second = "", TGuiValue firstValue = 0,
-            TGuiValue secondValue = 0) {
+            const std::string& second = "", TGuiValue firstValue = 0, TGuiValue secondValue = 0) {
     ShowDialogEx(
         name, first, second, firstValue, secondValue, [this] { answers.Accepts++; },
         [this](int32_t v) { answers.Integers.push_back(v); },
@@ -107,13 +106,21 @@ TEST_F(GuiStockDialogs, MessageAndQueryAnswerThroughEachWay) {
     ASSERT_TRUE(dialog->AcceptsInput);
     // The buttons are the last controls made: the affirmative one, then the declining one.
     auto* last = static_cast<TGuiControl*>(dialog->Controls->GetLast());
-    auto* first = c.Dialog == std::string("Query") ? static_cast<TGuiControl*>(last->GetPrev())
-                                                   : last;
+    auto* first =
+        c.Dialog == std::string("Query") ? static_cast<TGuiControl*>(last->GetPrev()) : last;
     switch (c.Way) {
-      case byClickOnFirst: ClickOn(first); break;
-      case byClickOnSecond: ClickOn(last); break;
-      case byEscape: Tap(host::keyEscape); break;
-      case byEnter: Tap(host::keyReturn); break;
+      case byClickOnFirst:
+        ClickOn(first);
+        break;
+      case byClickOnSecond:
+        ClickOn(last);
+        break;
+      case byEscape:
+        Tap(host::keyEscape);
+        break;
+      case byEnter:
+        Tap(host::keyReturn);
+        break;
     }
     EXPECT_EQ(answers.Accepts, c.Accepts);
     Frame();
@@ -314,11 +321,14 @@ TEST_F(GuiStockDialogs, ChooserLaysItsButtonsOutInRowsOrColumns) {
       at.push_back({b->X, b->Y});
       values.push_back(b->Value);
     }
-    const std::vector<TPoint> expected =
-        byRows ? std::vector<TPoint>{{left, top}, {left + w + 5, top}, {left, top + h + 10},
-                                     {left + w + 5, top + h + 10}}
-               : std::vector<TPoint>{{left, top}, {left, top + h + 5}, {left + w + 10, top},
-                                     {left + w + 10, top + h + 5}};
+    const std::vector<TPoint> expected = byRows ? std::vector<TPoint>{{left, top},
+                                                                      {left + w + 5, top},
+                                                                      {left, top + h + 10},
+                                                                      {left + w + 5, top + h + 10}}
+                                                : std::vector<TPoint>{{left, top},
+                                                                      {left, top + h + 5},
+                                                                      {left + w + 10, top},
+                                                                      {left + w + 10, top + h + 5}};
     EXPECT_EQ(at, expected);
     EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3, 4}));
     // The cancel button sits in the bottom-right corner inside the margin.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -67,7 +67,8 @@ class GlStockDialogs : public GlVideoTest {
   }
   void MoveTo(TPoint p) {
     const TCanvas* screen = GetScreenCanvas();
-    const auto x = static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
+    const auto x =
+        static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
     const auto y =
         static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
     WindowProcedure({host::msgMouseMove, x, y, 0});
@@ -172,8 +173,8 @@ TEST_F(GlStockDialogs, QueryOverAFormMatchesItsGoldenPicture) {
   }
   const bool same = static_cast<double>(stray) <= StrayShare * width * height;
   if (!same) host::WriteWholeFile("QueryDialog.got.png", WriteImagePng(got));
-  EXPECT_TRUE(same) << stray << " pixels differ by more than " << Tolerance << " (worst "
-                    << worst << "); the picture drawn is QueryDialog.got.png";
+  EXPECT_TRUE(same) << stray << " pixels differ by more than " << Tolerance << " (worst " << worst
+                    << "); the picture drawn is QueryDialog.got.png";
 }
 
 // Every texture the sprites of every canvas show, by name, with whether it was found.
