@@ -260,6 +260,24 @@ TEST_F(GuiStockControls, EachClassBuildsItsVisualsAndFollowsItsFields) {
   }
 }
 
+TEST_F(GuiStockControls, ScreenCoverKeepsCoveringWhenTheWindowChangesShape) {
+  auto* cover = form->Add<TGuiControlScreenCover>(-2000);
+  Frame();
+  EXPECT_EQ(cover->Sprite->Width, 1600.0f);
+  EXPECT_EQ(cover->Sprite->Height, 900.0f);
+  // A 4:3 display shows more of the design's height.
+  window.DisplayWidth = 1600;
+  window.DisplayHeight = 1200;
+  AdjustWindow(true);
+  AdjustRendererToWindow();
+  Frame();
+  EXPECT_EQ(cover->Sprite->Width, 1600.0f);
+  EXPECT_EQ(cover->Sprite->Height, 1200.0f);
+  EXPECT_EQ(cover->Sprite->X, 0.0f);
+  EXPECT_EQ(cover->Sprite->Y, 0.0f);
+  EXPECT_EQ(cover->Sprite->Shading, shadingOnlyTint);
+}
+
 TEST_F(GuiStockControls, CanvasControlCarriesTheControlsMadeAfterIt) {
   form->Pen = {200, 100, 300, 200};
   auto* panel = form->Add<TGuiControlCanvas>(5);
