@@ -22,6 +22,37 @@ void PlaceText(TText* text, TPoint position, TColor color, float alpha, const st
   text->SetText(shown);
 }
 
+// The single sprite of the canvas, cover and picture controls: released when hidden, made when
+// missing (at the control's size when sized). False when there is no sprite to bring up to date.
+bool KeepSprite(TGuiControl& control, TSprite*& sprite, bool visible, int32_t layerOffset,
+                bool sized) {
+  if (!visible) {
+    ReleaseSprite(sprite);
+    return false;
+  }
+  if (sprite == nullptr) {
+    CreateSprite(sprite, control.Canvas, control.Layer + layerOffset);
+    if (sprite == nullptr) return false;
+    if (sized) {
+      sprite->Width = control.Width;
+      sprite->Height = control.Height;
+    }
+  }
+  return true;
+}
+
+// What the canvas and picture controls apply at every Render.
+void ApplyLook(TSprite& sprite, const TGuiControl& control) {
+  sprite.X = control.X;
+  sprite.Y = control.Y;
+  sprite.Facing = control.Facing;
+  sprite.SetShading(control.Shading);
+  sprite.Color = control.Color;
+  sprite.Alpha = control.Alpha;
+  sprite.SetTextureName(1, control.OverlayName);
+  sprite.SetSegment(1, control.OverlaySegment);
+}
+
 // The plate and the border: one nine-slice square, sized when made, placed and tinted always.
 void RenderSquare(TGuiControl& control, TSquare*& square, bool withCentre, bool visible) {
   if (!visible) {
@@ -75,6 +106,23 @@ void RenderFrame(TGuiControl& control, TSquare*& frame, TPoint at) {
   frame->SetColor(control.Hovered ? GuiColor6 : GuiColor5);
 }
 
+// Both button kinds: the fill, what the kind shows on it, then the frame, all at the button's
+// place; hidden, they go in the opposite order.
+template <class Middle>
+void RenderButtonLike(TGuiControl& control, TSquare*& fill, TSquare*& frame, bool visible,
+                      Middle middle) {
+  if (!visible) {
+    ReleaseSquare(frame);
+    middle(false, ZeroPoint);
+    ReleaseSquare(fill);
+    return;
+  }
+  const TPoint at = ButtonPosition(control);
+  RenderFill(control, fill, at);
+  middle(true, at);
+  RenderFrame(control, frame, at);
+}
+
 }  // namespace
 
 int32_t BorderWidthOf(const std::string& textureName) {
@@ -97,27 +145,14 @@ void TGuiControlCanvas::ReleaseVisuals() {
 }
 
 void TGuiControlCanvas::Render(bool visible) {
-  if (!visible) {
-    ReleaseSprite(Sprite);
-    return;
-  }
-  if (Sprite == nullptr) {
-    CreateSprite(Sprite, Canvas, Layer + GuiPictureLayer);
-    if (Sprite == nullptr) return;
+  const bool made = Sprite == nullptr;
+  if (!KeepSprite(*this, Sprite, visible, GuiPictureLayer, true)) return;
+  if (made) {
     Sprite->PixelExact = true;
-    Sprite->Width = Width;
-    Sprite->Height = Height;
     if (OwnCanvas != nullptr) Sprite->SetTexture(0, OwnCanvas->Target.get());
   }
-  Sprite->X = X;
-  Sprite->Y = Y;
   Sprite->Scale = Scale;
-  Sprite->Facing = Facing;
-  Sprite->SetShading(Shading);
-  Sprite->Color = Color;
-  Sprite->Alpha = Alpha;
-  Sprite->SetTextureName(1, OverlayName);
-  Sprite->SetSegment(1, OverlaySegment);
+  ApplyLook(*Sprite, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,13 +167,10 @@ void TGuiControlScreenCover::Update() {
 }
 
 void TGuiControlScreenCover::Render(bool visible) {
-  if (!visible) {
-    ReleaseSprite(Sprite);
-    return;
-  }
-  if (Sprite == nullptr) {
-    CreateSprite(Sprite, Canvas, Layer + GuiCoverLayer);
-    if (Sprite == nullptr) return;
+  const bool made = Sprite == nullptr;
+  if (!KeepSprite(*this, Sprite, visible, GuiCoverLayer, false)) return;
+  if (made) {
+    // At the canvas's centre: a sprite from the cache keeps the place of its last use.
     Sprite->X = 0.0f;
     Sprite->Y = 0.0f;
     Sprite->SetShading(shadingOnlyTint);
@@ -152,27 +184,11 @@ void TGuiControlScreenCover::Render(bool visible) {
 // ---------------------------------------------------------------------------------------------
 
 void TGuiControlPicture::Render(bool visible) {
-  if (!visible) {
-    ReleaseSprite(Sprite);
-    return;
-  }
-  if (Sprite == nullptr) {
-    CreateSprite(Sprite, Canvas, Layer + GuiPictureLayer);
-    if (Sprite == nullptr) return;
-    Sprite->Width = Width;
-    Sprite->Height = Height;
-  }
-  Sprite->X = X;
-  Sprite->Y = Y;
-  Sprite->Facing = Facing;
-  Sprite->SetShading(Shading);
-  Sprite->Color = Color;
-  Sprite->Alpha = Alpha;
+  if (!KeepSprite(*this, Sprite, visible, GuiPictureLayer, true)) return;
   Sprite->Factor = Factor;
   Sprite->SetTextureName(0, TextureName);
   Sprite->SetSegment(0, Segment);
-  Sprite->SetTextureName(1, OverlayName);
-  Sprite->SetSegment(1, OverlaySegment);
+  ApplyLook(*Sprite, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,17 +327,14 @@ void TGuiControlButton::BuildVisuals() {
 }
 
 void TGuiControlButton::Render(bool visible) {
-  if (!visible) {
-    ReleaseSquare(Frame);
-    ReleaseText(Text);
-    ReleaseSquare(Fill);
-    return;
-  }
-  const TPoint at = ButtonPosition(*this);
-  RenderFill(*this, Fill, at);
-  CreateText(Text, Canvas, Layer + GuiTextLayer, {Width - 5.0f, Height - 5.0f}, Font, TextFlags);
-  PlaceText(Text, at, ColorWhite, Enabled ? 1.0f : 0.5f, Caption);
-  RenderFrame(*this, Frame, at);
+  RenderButtonLike(*this, Fill, Frame, visible, [this](bool shown, TPoint at) {
+    if (!shown) {
+      ReleaseText(Text);
+      return;
+    }
+    CreateText(Text, Canvas, Layer + GuiTextLayer, {Width - 5.0f, Height - 5.0f}, Font, TextFlags);
+    PlaceText(Text, at, ColorWhite, Enabled ? 1.0f : 0.5f, Caption);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,32 +344,24 @@ void TGuiControlButtonChoose::BuildVisuals() {
 }
 
 void TGuiControlButtonChoose::Render(bool visible) {
-  if (!visible) {
-    ReleaseSquare(Frame);
-    ReleaseSprite(Picture);
-    ReleaseSquare(Fill);
-    return;
-  }
-  const TPoint at = ButtonPosition(*this);
-  RenderFill(*this, Fill, at);
-  if (TextureName.empty()) {
-    ReleaseSprite(Picture);
-  } else {
-    CreateSprite(Picture, Canvas, Layer + GuiPictureLayer);
-    if (Picture != nullptr) {
-      Picture->X = at.X;
-      Picture->Y = at.Y;
-      Picture->SetShading(Shading);
-      Picture->SetTextureName(0, TextureName);
-      Picture->SetSegment(0, Segment);
-      const TTexture* texture = Picture->GetTexture(0);
-      const TPoint size = texture != nullptr ? texture->GetSegmentSize(Segment) : ZeroPoint;
-      const TPoint fitted = FitInside(size, {Width - 5.5f, Height - 5.5f});
-      Picture->Width = fitted.X;
-      Picture->Height = fitted.Y;
-      Picture->SetTextureName(1, OverlayName);
-      Picture->SetSegment(1, OverlaySegment);
+  RenderButtonLike(*this, Fill, Frame, visible, [this](bool shown, TPoint at) {
+    if (!shown || TextureName.empty()) {
+      ReleaseSprite(Picture);
+      return;
     }
-  }
-  RenderFrame(*this, Frame, at);
+    CreateSprite(Picture, Canvas, Layer + GuiPictureLayer);
+    if (Picture == nullptr) return;
+    Picture->X = at.X;
+    Picture->Y = at.Y;
+    Picture->SetShading(Shading);
+    Picture->SetTextureName(0, TextureName);
+    Picture->SetSegment(0, Segment);
+    const TTexture* texture = Picture->GetTexture(0);
+    const TPoint size = texture != nullptr ? texture->GetSegmentSize(Segment) : ZeroPoint;
+    const TPoint fitted = FitInside(size, {Width - 5.5f, Height - 5.5f});
+    Picture->Width = fitted.X;
+    Picture->Height = fitted.Y;
+    Picture->SetTextureName(1, OverlayName);
+    Picture->SetSegment(1, OverlaySegment);
+  });
 }
