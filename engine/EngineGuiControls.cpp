@@ -53,18 +53,27 @@ void ApplyLook(TSprite& sprite, const TGuiControl& control) {
   sprite.SetSegment(1, control.OverlaySegment);
 }
 
+// A square of the control's size, made when missing. False when there is none to bring up to
+// date.
+bool KeepSquare(TGuiControl& control, TSquare*& square, int32_t layerOffset, int32_t border,
+                const std::string& texture, bool withCentre) {
+  if (square == nullptr) {
+    CreateSquare(square, control.Canvas, control.Layer + layerOffset, border, texture, withCentre);
+    if (square == nullptr) return false;
+    square->SetSize({control.Width, control.Height});
+  }
+  return true;
+}
+
 // The plate and the border: one nine-slice square, sized when made, placed and tinted always.
 void RenderSquare(TGuiControl& control, TSquare*& square, bool withCentre, bool visible) {
   if (!visible) {
     ReleaseSquare(square);
     return;
   }
-  if (square == nullptr) {
-    CreateSquare(square, control.Canvas, control.Layer + GuiFillLayer,
-                 BorderWidthOf(control.TextureName), control.TextureName, withCentre);
-    if (square == nullptr) return;
-    square->SetSize({control.Width, control.Height});
-  }
+  if (!KeepSquare(control, square, GuiFillLayer, BorderWidthOf(control.TextureName),
+                  control.TextureName, withCentre))
+    return;
   square->SetPosition({control.X, control.Y});
   square->SetColor(control.Color);
   square->SetAlpha(control.Alpha);
@@ -84,24 +93,14 @@ TPoint ButtonPosition(const TGuiControl& control) {
 
 // The fill of both button kinds: grey while disabled.
 void RenderFill(TGuiControl& control, TSquare*& fill, TPoint at) {
-  if (fill == nullptr) {
-    CreateSquare(fill, control.Canvas, control.Layer + GuiFillLayer, ButtonBorder,
-                 ButtonFillTexture, true);
-    if (fill == nullptr) return;
-    fill->SetSize({control.Width, control.Height});
-  }
+  if (!KeepSquare(control, fill, GuiFillLayer, ButtonBorder, ButtonFillTexture, true)) return;
   fill->SetPosition(at);
   fill->SetColor(control.Enabled ? control.Color : GuiColor4);
 }
 
 // The frame of both button kinds: lit while hovered.
 void RenderFrame(TGuiControl& control, TSquare*& frame, TPoint at) {
-  if (frame == nullptr) {
-    CreateSquare(frame, control.Canvas, control.Layer + GuiFrameLayer, ButtonBorder,
-                 ButtonFrameTexture, false);
-    if (frame == nullptr) return;
-    frame->SetSize({control.Width, control.Height});
-  }
+  if (!KeepSquare(control, frame, GuiFrameLayer, ButtonBorder, ButtonFrameTexture, false)) return;
   frame->SetPosition(at);
   frame->SetColor(control.Hovered ? GuiColor6 : GuiColor5);
 }
@@ -279,13 +278,9 @@ void TGuiControlInput::Render(bool visible) {
     ReleaseSquare(Field);
     return;
   }
-  if (Field == nullptr) {
-    CreateSquare(Field, Canvas, Layer + GuiFillLayer, ButtonBorder, ButtonFillTexture, true);
-    if (Field != nullptr) {
-      Field->SetSize({Width, Height});
-      Field->SetColor(GuiColor1);
-    }
-  }
+  if (Field == nullptr &&
+      KeepSquare(*this, Field, GuiFillLayer, ButtonBorder, ButtonFillTexture, true))
+    Field->SetColor(GuiColor1);
   if (Caret == nullptr) {
     CreateSprite(Caret, Canvas, Layer + GuiCaretLayer);
     if (Caret != nullptr) {
@@ -300,13 +295,9 @@ void TGuiControlInput::Render(bool visible) {
                TextFlags);
     if (Text != nullptr) Text->SetEditMode(true);
   }
-  if (Frame == nullptr) {
-    CreateSquare(Frame, Canvas, Layer + GuiFrameLayer, ButtonBorder, ButtonFrameTexture, false);
-    if (Frame != nullptr) {
-      Frame->SetSize({Width, Height});
-      Frame->SetColor(GuiColor5);
-    }
-  }
+  if (Frame == nullptr &&
+      KeepSquare(*this, Frame, GuiFrameLayer, ButtonBorder, ButtonFrameTexture, false))
+    Frame->SetColor(GuiColor5);
   if (Field != nullptr) Field->SetPosition({X, Y});
   if (Frame != nullptr) Frame->SetPosition({X, Y});
   if (Text != nullptr) {

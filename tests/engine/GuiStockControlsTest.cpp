@@ -221,6 +221,13 @@ TEST_F(GuiStockControls, EachClassBuildsItsVisualsAndFollowsItsFields) {
     const TPoint fullSize = cover ? TPoint{screen->Width, screen->Height} : TPoint{120, 40};
     EXPECT_EQ(look.Size, fullSize);
     EXPECT_EQ(look.Position, cover ? ZeroPoint : (TPoint{100, 50}));
+    if (std::string(c.Name) == "Effect") {
+      // The effect plays above every other piece of a control, on the control's canvas.
+      const TPerformer* performer = static_cast<TGuiControlEffect*>(control)->Performer;
+      EXPECT_EQ(performer->Layer, control->Layer + 12);
+      EXPECT_EQ(performer->Canvas, control->Canvas);
+      EXPECT_TRUE(performer->Emitting);
+    }
 
     // With the visuals made, a new size waits for them to be made again; the rest follows.
     control->SetSize({200, 60});

@@ -206,7 +206,7 @@ TEST_F(GuiStockDialogs, RequiredTextKeepsOkDisabledWhileBlank) {
   Frame(0.016f, {host::keyReturn});
   Frame();
   EXPECT_EQ(answers.Accepts, 0);
-  EXPECT_TRUE(OnStack(input));
+  ASSERT_TRUE(OnStack(input));
   EXPECT_FALSE(ok->Enabled);
   Type("z");
   Frame();
@@ -376,6 +376,14 @@ TEST_F(GuiStockDialogs, ChooserPagesAndAnswersTheChosenItem) {
   EXPECT_FALSE(last->Visible);
   EXPECT_EQ(last->Value, 0);
   EXPECT_EQ(last->Data, nullptr);
+  // A page past either end shows the last or the first page, never an empty one.
+  chooser->ShowPage(3, false);
+  EXPECT_EQ(chooser->Page, 2);
+  EXPECT_EQ(visible().size(), 72u);
+  chooser->ShowPage(-5, false);
+  EXPECT_EQ(chooser->Page, 1);
+  EXPECT_EQ(visible().size(), 128u);
+  chooser->ShowPage(2, false);
   ClickOn(previous);
   EXPECT_EQ(chooser->Page, 1);
   EXPECT_EQ(visible().size(), 128u);
