@@ -190,10 +190,14 @@ void TGuiDialogChoose::Click() {
   if (IsClosing(*this) || Current == nullptr) return;
   TGuiControl* control = Current;
   if (control->Group == "Item") {
+    // Taken before the first answer: an answer method that closes the dialogs frees the button.
+    const int32_t value = control->Value;
+    const std::string caption = control->Caption;
+    void* const data = control->Data;
     Answer();
-    AnswerInteger(control->Value);
-    AnswerText(control->Caption);
-    AnswerData(control->Data);
+    AnswerInteger(value);
+    AnswerText(caption);
+    AnswerData(data);
     CloseDialog(this);
   } else if (control->Name == "Cancel") {
     CloseDialog(this);

@@ -413,4 +413,21 @@ TEST_F(GuiStockDialogs, ChooserPagesAndAnswersTheChosenItem) {
   EXPECT_EQ(answers.Accepts, 1);
 }
 
+TEST_F(GuiStockDialogs, ChooserAnswersInFullWhenItsAcceptClosesEveryDialog) {
+  chooser->Count = 3;
+  // The accept method takes every dialog off the screen, the chooser's buttons with it.
+  ShowDialogEx(
+      "Choose", "", "", 0, 0, [] { CloseAllDialogs(); },
+      [this](int32_t v) { answers.Integers.push_back(v); },
+      [this](const std::string& t) { answers.Texts.push_back(t); },
+      [this](void* d) { answers.Datas.push_back(d); });
+  Frame();
+  Frame();
+  ClickOn(static_cast<TGuiControl*>(chooser->FirstItem->GetNext()));
+  EXPECT_FALSE(OnStack(chooser));
+  EXPECT_EQ(answers.Integers, std::vector<int32_t>{2});
+  EXPECT_EQ(answers.Texts, std::vector<std::string>{"Item 2"});
+  EXPECT_EQ(answers.Datas, std::vector<void*>{&chooser->Payload[1]});
+}
+
 }  // namespace
