@@ -65,6 +65,9 @@ class TSite : public TNamedItem {
   void Reset();
   // Type 0 visited, 1 run, 2 completed, 3 not visited, 4 not run, anything else not completed.
   bool TestCondition(int32_t type) const;
+  // One of the set disabling conditions holds on its site, or the disabling prop's amount lies
+  // in its range.
+  bool IsDisabledByConditions() const;
   // Every set condition holds on its site and every set range holds its prop's amount.
   bool IsAvailable() const;
   // Every set condition holds or names a site of this region (which may still come true while
@@ -74,6 +77,25 @@ class TSite : public TNamedItem {
   void Preload();
   bool HasNoMarks() const;
   bool HasMark(int32_t index) const;
+  // Without icon or starting by itself, and clearing no tiles: visited at once, no reveal.
+  bool IsFlaggedWithoutMarks() const;
+  // Every plot of the object group changes between hidden and shown.
+  void ToggleMapObjects();
+  // The respawn delay range as it counts: below -1 is -1 (never), a maximum below the minimum
+  // is the minimum.
+  int32_t GetRespawnMin() const;
+  int32_t GetRespawnMax() const;
+  // The site comes back the moment it is completed (the range is 0 to 0): it then stays in a
+  // counted run.
+  bool RespawnsAtOnce() const;
+  // Sets RespawnTime from the game clock: -1 for a site that never comes back; a fixed delay;
+  // or a random delay that grows with the completions. Sums stop at the 32-bit ends.
+  void ScheduleRespawn();
+  // A completion replayed from the log with the respawn time recorded then.
+  void Complete(int32_t recordedRespawnTime);
+  // The scene the next run step starts with: the first runnable scene of the current round that
+  // has not run yet (scenes passed over count as run); nullptr when none is left.
+  TScene* CurrentScene();
   TScene* AddScene();
   void GetCaptionKey(std::string& key) const;
 };
