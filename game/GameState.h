@@ -75,6 +75,10 @@ class TEvent : public TItem {
 class TCustomPlayerState : public TPlayerState {
  public:
   std::unique_ptr<TContainer> Events;  // in the order they happened, owned
+  // The id of the region that was current before the last travel was made: set by the replay
+  // of every travel and by the avatar when it records one, so that a travel straight back can
+  // take the first one out of the log, also right after a load.
+  int32_t RegionBeforeTravelId = 0;
 
   TCustomPlayerState();
 
@@ -97,6 +101,9 @@ class TCustomPlayerState : public TPlayerState {
   void DropLastVisit();
   // A new game.
   void Clear();
+
+ private:
+  bool DropLast(int32_t kind);
 };
 
 // The current player's state; nullptr without a current player.

@@ -337,7 +337,8 @@ TEST_F(Scenes, PropChangesAndMapObjects) {
   EXPECT_FALSE(map.GetPlot(1).Hidden);
 }
 
-// Live play: the reward gives three ropes, the barter trades two of them for gold, the make
+// Live play: the reward gives three ropes, the barter trades three of the five for gold (more
+// than there were before the reward), the make
 // turns wood into a rope. The log keeps the barter and make counts and only the last scene's
 // count; rebuilt from them the amounts come out as live play left them.
 TEST_F(Scenes, RunRebuiltFromItsEventsEqualsLivePlay) {
@@ -346,7 +347,7 @@ TEST_F(Scenes, RunRebuiltFromItsEventsEqualsLivePlay) {
       TScene* scene = SceneAt(i);
       scene->ApplyTint();
       scene->ApplySoundAction();
-      SetCounts(i == 2 ? std::initializer_list<uint16_t>{2} : std::initializer_list<uint16_t>{1});
+      SetCounts(i == 2 ? std::initializer_list<uint16_t>{3} : std::initializer_list<uint16_t>{1});
       scene->ApplyLossesOrRewards();
       scene->ApplyBarterCounts();
       scene->ApplyMakeCounts();
@@ -357,13 +358,13 @@ TEST_F(Scenes, RunRebuiltFromItsEventsEqualsLivePlay) {
   };
   live();
   const std::vector<int32_t> liveAmounts = Amounts();
-  EXPECT_EQ(liveAmounts, (std::vector<int32_t>{18, 4, 4, 0}));
+  EXPECT_EQ(liveAmounts, (std::vector<int32_t>{22, 3, 4, 0}));
   const TColor liveTint = GetStartRegion()->Tint;
 
   ResetScenario();
   well->RandomValue = 50;
-  // The events of the run: barter (2), its count, make (1), its count.
-  SetCounts({2});
+  // The events of the run: barter (3), its count, make (1), its count.
+  SetCounts({3});
   SceneAt(2)->ApplyBarter();
   SceneAt(2)->CatchUp();
   SetCounts({1});
