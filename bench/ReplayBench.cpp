@@ -76,18 +76,10 @@ class TLogPlayer {
       auto* site = static_cast<TSite*>(item);
       if (site->Disabled) continue;
       if (site->IsDisabledByConditions()) {
-        if (site->Visited && (site->Respawned ? site->ToggleOnRespawn
-                                              : site->Completions == 0 && site->ToggleOnVisit))
-          site->ToggleMapObjects();
-        site->Disabled = true;
-        site->RespawnTime = -1;
-        site->Respawned = false;
+        site->Disable();
         Record(TEvent::CreateForSite(ekDisabled, site, 0));
       } else if (site->RespawnTime >= 0 && GetGameTime() >= site->RespawnTime) {
-        if (site->ToggleOnRespawn) site->ToggleMapObjects();
-        site->RespawnTime = -1;
-        site->Respawned = true;
-        site->RandomValue = 1 + Draw(100);
+        site->Respawn(1 + Draw(100));
         Record(TEvent::CreateForSite(ekRespawned, site, site->RandomValue));
       }
     }

@@ -132,6 +132,21 @@ void TSite::ScheduleRespawn() {
   RespawnTime = AddAmounts(now, SaturateAmount(RoundHalfEven(scaled)));
 }
 
+void TSite::Disable() {
+  if (Visited && (Respawned ? ToggleOnRespawn : Completions == 0 && ToggleOnVisit))
+    ToggleMapObjects();
+  Disabled = true;
+  RespawnTime = -1;
+  Respawned = false;
+}
+
+void TSite::Respawn(int32_t randomValue) {
+  if (ToggleOnRespawn) ToggleMapObjects();
+  RespawnTime = -1;
+  Respawned = true;
+  RandomValue = randomValue;
+}
+
 void TSite::Complete(int32_t recordedRespawnTime) {
   Completions = AddAmounts(Completions, 1);
   if (TimeValue > 0) AddGameTime(TimeValue);

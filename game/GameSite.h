@@ -91,6 +91,11 @@ class TSite : public TNamedItem {
   // Sets RespawnTime from the game clock: -1 for a site that never comes back; a fixed delay;
   // or a random delay that grows with the completions. Sums stop at the 32-bit ends.
   void ScheduleRespawn();
+  // Disabled for the rest of the game; a visited site's objects go back (the respawn's toggle
+  // when it had respawned, else the first visit's when it was never completed).
+  void Disable();
+  // Back after a completion, with a new random value; the objects toggle when the site says so.
+  void Respawn(int32_t randomValue);
   // A completion replayed from the log with the respawn time recorded then.
   void Complete(int32_t recordedRespawnTime);
   // The scene the next run step starts with: the first runnable scene of the current round that

@@ -155,20 +155,10 @@ void TEvent::Apply(TSite*& pendingSite) const {
       if (site->ExitRegion && !site->Ending) SetCurrentRegion(site->ExitRegion);
       break;
     case ekDisabled:
-      if (site->Visited) {
-        if (site->Respawned ? site->ToggleOnRespawn
-                            : site->Completions == 0 && site->ToggleOnVisit)
-          site->ToggleMapObjects();
-      }
-      site->Disabled = true;
-      site->RespawnTime = -1;
-      site->Respawned = false;
+      site->Disable();
       break;
     case ekRespawned:
-      if (site->ToggleOnRespawn) site->ToggleMapObjects();
-      site->RespawnTime = -1;
-      site->Respawned = true;
-      site->RandomValue = d.Value;
+      site->Respawn(d.Value);
       break;
     default:
       break;
