@@ -206,6 +206,9 @@ void TCustomPlayerState::SaveToStream(TStream& stream) {
 }
 
 void TCustomPlayerState::Replay() {
+  // Without the game's model there is nothing to replay onto.
+  TAvatar* avatar = GetAvatar();
+  if (!avatar) return;
   TSite* pendingSite = nullptr;
   RegionBeforeTravelId = 0;
   for (TItem* item = Events->GetFirst(); item; item = item->GetNext()) {
@@ -217,8 +220,7 @@ void TCustomPlayerState::Replay() {
     event->Apply(pendingSite);
   }
   // A profile saved in the middle of a run goes on with it.
-  if (pendingSite)
-    if (TAvatar* avatar = GetAvatar()) avatar->GoTo(pendingSite, false);
+  if (pendingSite) avatar->GoTo(pendingSite, false);
 }
 
 void TCustomPlayerState::Restart() {
