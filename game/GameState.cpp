@@ -42,6 +42,27 @@ TEvent* EventOf(TItem* item) {
   return static_cast<TEvent*>(item);
 }
 
+// The events of freed logs, chained through Next, for the next load to take instead of fresh
+// allocations: a large profiles file then loads without a million allocations and frees each
+// time. Freed when the game stops.
+TItem* SpareEvents = nullptr;
+
+TEvent* TakeEvent() {
+  if (!SpareEvents) return new TEvent();
+  TItem* event = SpareEvents;
+  SpareEvents = event->Next;
+  event->Next = nullptr;
+  return EventOf(event);
+}
+
+void KeepEvents(TContainer& events) {
+  while (TItem* event = events.GetLast()) {
+    events.Remove(event, false);
+    event->Next = SpareEvents;
+    SpareEvents = event;
+  }
+}
+
 }  // namespace
 
 // --- Events ----------------------------------------------------------------------------------
@@ -173,8 +194,12 @@ bool TEvent::IsValidVisit() const {
 
 TCustomPlayerState::TCustomPlayerState() : Events(std::make_unique<TContainer>(false, true)) {}
 
+TCustomPlayerState::~TCustomPlayerState() {
+  KeepEvents(*Events);
+}
+
 void TCustomPlayerState::LoadFromStream(TStream& stream) {
-  Events->Clear();
+  KeepEvents(*Events);
   const int32_t count = ReadInt32(stream);
   if (count <= 0) return;
   // Checked against what the stream holds before any memory is taken.
@@ -185,7 +210,7 @@ void TCustomPlayerState::LoadFromStream(TStream& stream) {
   stream.ReadString(bytes, size);
   const char* at = bytes.data();
   for (int32_t i = 0; i < count; ++i, at += RecordSize) {
-    auto* event = new TEvent();
+    TEvent* event = TakeEvent();
     std::memcpy(&event->Data, at, RecordSize);
     Events->Add(event, false);
   }
@@ -285,6 +310,13 @@ void TCustomPlayerState::Clear() {
   Events->Clear();
   Changed();
   Restart();
+}
+
+void ReleaseSpareEvents() {
+  while (TItem* event = SpareEvents) {
+    SpareEvents = event->Next;
+    delete event;
+  }
 }
 
 TCustomPlayerState* GetCurrentGameState() {

@@ -81,6 +81,8 @@ class TCustomPlayerState : public TPlayerState {
   int32_t RegionBeforeTravelId = 0;
 
   TCustomPlayerState();
+  // The events are kept for the next load to take.
+  ~TCustomPlayerState() override;
 
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
@@ -105,6 +107,9 @@ class TCustomPlayerState : public TPlayerState {
  private:
   bool DropLast(int32_t kind);
 };
+
+// Frees the events that freed logs left for later loads to take.
+void ReleaseSpareEvents();
 
 // The current player's state; nullptr without a current player.
 TCustomPlayerState* GetCurrentGameState();
