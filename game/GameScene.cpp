@@ -162,13 +162,14 @@ void TScene::CatchUp() {
        previous = static_cast<TScene*>(first->GetPrev()))
     first = previous;
   for (TScene* scene = first;; scene = static_cast<TScene*>(scene->GetNext())) {
-    if (scene->CanRun()) {
+    if (scene->Begun || scene->CanRun()) {
       scene->ApplyTint();
       scene->ApplySoundAction();
       scene->ApplyLossesOrRewards();
       scene->ApplyPropChanges();
       scene->ToggleMapObjects();
     }
+    scene->Begun = false;
     scene->RunCount = AddAmounts(scene->RunCount, 1);
     if (scene == this) break;
   }
@@ -181,12 +182,16 @@ void TScene::CatchUpPrevious() {
 
 void TScene::ApplyBarter() {
   CatchUpPrevious();
-  if (CanRun()) ApplyBarterCounts();
+  if (!CanRun()) return;
+  Begun = true;
+  ApplyBarterCounts();
 }
 
 void TScene::ApplyMake() {
   CatchUpPrevious();
-  if (CanRun()) ApplyMakeCounts();
+  if (!CanRun()) return;
+  Begun = true;
+  ApplyMakeCounts();
 }
 
 bool TScene::RequirementsMet() const {

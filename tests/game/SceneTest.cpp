@@ -374,6 +374,28 @@ TEST_F(Scenes, RunRebuiltFromItsEventsEqualsLivePlay) {
   EXPECT_EQ(GetStartRegion()->Tint, liveTint);
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(SceneAt(i)->RunCount, 1) << i;
 
+  // A barter that spends what the scene's own range asks for: live play applied the scene's
+  // other effects all the same, and so does the rebuilt run.
+  ResetScenario();
+  well->RandomValue = 50;
+  TScene* barter = SceneAt(2);
+  barter->RangeProps[0] = Prop("Rope");
+  barter->Ranges[0] = {1, 100};
+  SetCounts({5});
+  barter->ApplyBarter();  // all five ropes, the reward's three among them
+  EXPECT_EQ(Prop("Rope")->Amount, 0);
+  EXPECT_EQ(Prop("Gold")->Amount, 30);
+  barter->CatchUp();
+  EXPECT_EQ(Prop("Wood")->Amount, 6);  // its change is applied, though it could not run now
+  SetCounts({3});
+  barter->ApplyBarter();  // counted already, not repeatable: no second trade
+  EXPECT_EQ(Prop("Gold")->Amount, 30);
+  barter->Repeatable = true;
+  barter->Ranges[0] = {4, 100};
+  barter->CatchUp();  // nothing begun: the tests decide again
+  EXPECT_EQ(Prop("Wood")->Amount, 6);
+  barter->RangeProps[0] = nullptr;
+
   // A barter of a scene that cannot run pays nothing.
   ResetScenario();
   well->RandomValue = 0;
