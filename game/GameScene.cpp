@@ -145,6 +145,16 @@ bool TScene::CanRun() const {
   return true;
 }
 
+bool TScene::CouldRun() {
+  if (!Site || Site->RunsAtChoice < 0) return CanRun();
+  const int32_t runs = Site->Runs;
+  Site->Runs = Site->RunsAtChoice;
+  const bool could = CanRun();
+  Site->Runs = runs;
+  if (could) Site->RunsAtChoice = -1;
+  return could;
+}
+
 TScene* TScene::FirstRunnable() {
   for (TScene* scene = this; scene; scene = static_cast<TScene*>(scene->GetNext())) {
     if (scene->CanRun()) return scene;
@@ -162,7 +172,7 @@ void TScene::CatchUp() {
        previous = static_cast<TScene*>(first->GetPrev()))
     first = previous;
   for (TScene* scene = first;; scene = static_cast<TScene*>(scene->GetNext())) {
-    if (scene->Begun || scene->CanRun()) {
+    if (scene->Begun || scene->CouldRun()) {
       scene->ApplyTint();
       scene->ApplySoundAction();
       scene->ApplyLossesOrRewards();
@@ -182,14 +192,14 @@ void TScene::CatchUpPrevious() {
 
 void TScene::ApplyBarter() {
   CatchUpPrevious();
-  if (!CanRun()) return;
+  if (!CouldRun()) return;
   Begun = true;
   ApplyBarterCounts();
 }
 
 void TScene::ApplyMake() {
   CatchUpPrevious();
-  if (!CanRun()) return;
+  if (!CouldRun()) return;
   Begun = true;
   ApplyMakeCounts();
 }

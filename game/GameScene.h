@@ -195,4 +195,7 @@ class TScene : public TItem {
  private:
   // The scenes of the current round before this one that have not run yet catch up.
   void CatchUpPrevious();
+  // CanRun as live play asked it when it chose the scene: the first choice of a run counted by
+  // the replay is made with the count from before the run.
+  bool CouldRun();
 };

@@ -29,6 +29,7 @@ void TSite::Reset() {
   RespawnTime = -1;
   Respawned = false;
   Disabled = false;
+  RunsAtChoice = -1;
   // RandomValue is drawn again before a scene of the new game can use it.
   for (TItem* item = Scenes->GetFirst(); item; item = item->GetNext())
     static_cast<TScene*>(item)->Reset();

@@ -59,6 +59,10 @@ class TSite : public TNamedItem {
   bool Respawned = false;
   bool Disabled = false;
   int32_t RandomValue = 0;
+  // The replay counted a run that live play began before counting it: until the catching up
+  // reaches the scene live play chose first, the scenes are tested with the runs counted before
+  // (this value); -1 when there is no such run.
+  int32_t RunsAtChoice = -1;
 
   explicit TSite(std::string name);
 

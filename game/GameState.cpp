@@ -164,14 +164,18 @@ void TEvent::Apply(TSite*& pendingSite) const {
       site->RandomValue = d.Value;
       break;
     case ekRunCounted:
+      // Live play chose the run's first scene before it counted the run.
+      site->RunsAtChoice = site->Runs;
       site->Runs = AddAmounts(site->Completions, 1);
       break;
     case ekLeft:
       pendingSite = nullptr;
+      site->RunsAtChoice = -1;
       break;
     case ekCompleted:
       pendingSite = nullptr;
       site->Complete(d.Value);
+      site->RunsAtChoice = -1;
       // Live play takes an ending site's player to the menu, never into its exit region.
       if (site->ExitRegion && !site->Ending) SetCurrentRegion(site->ExitRegion);
       break;

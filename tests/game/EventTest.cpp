@@ -52,6 +52,11 @@ TScenarioWorld EventWorld() {
   make.Dialog = 49;  // make 11: 2 gold make a rope
   make.Inputs[0] = {"Gold", 2};
   make.Outputs[0] = {"Rope", 1};
+  // Scenes that test their own site: only while it has never run, only once it has.
+  TWorldScene firstRunOnly{.ConditionSite = "Shrine", .ConditionType = 4, .Dialog = 33};
+  firstRunOnly.Outputs[0] = {"Gold", 5};
+  TWorldScene laterRunsOnly{.ConditionSite = "Shrine", .ConditionType = 1, .Dialog = 33};
+  laterRunsOnly.Outputs[0] = {"Rope", 1};
   TWorldRegion moor;
   moor.Name = "Moor";
   moor.Plots = {{.Group = "G1Trees"}};
@@ -65,7 +70,8 @@ TScenarioWorld EventWorld() {
                  .ToggleOnRespawn = true,
                  .Scenes = {reward, barter, make}},
                 {.Name = "Gate", .Ending = true, .ExitRegion = "Hill"},
-                {.Name = "Mill"}};
+                {.Name = "Mill"},
+                {.Name = "Shrine", .Scenes = {firstRunOnly, laterRunsOnly}}};
   TWorldRegion hill;
   hill.Name = "Hill";
   TWorldRegion camp;
@@ -500,6 +506,25 @@ TEST_F(Events, ReplayOfWholeLogs) {
   const std::string once = Snapshot();
   State().Restart();
   EXPECT_EQ(Snapshot(), once);
+
+  // Live play chose the shrine's first scene before it counted the run, and the second after:
+  // both ran. The replay counts the run first and still rebuilds both.
+  TSite* shrine = Named<TSite>(*moor->Sites, "Shrine");
+  auto* firstRunOnly = static_cast<TScene*>(shrine->Scenes->GetFirst());
+  Log({SiteRecord(ekFirstVisit, shrine, 50), SiteRecord(ekGoTo, shrine),
+       SiteRecord(ekRunCounted, shrine), SiteRecord(ekCompleted, shrine, -1)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 15);
+  EXPECT_EQ(Prop("Rope")->Amount, 3);
+  EXPECT_EQ(shrine->RunsAtChoice, -1);
+  // Left after the first scene: only it ran.
+  Log({SiteRecord(ekFirstVisit, shrine, 50), SiteRecord(ekGoTo, shrine),
+       SiteRecord(ekRunCounted, shrine),
+       Record(ekSceneCount, moor->Id, shrine->Id, firstRunOnly->Id, 1), SiteRecord(ekLeft, shrine)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 15);
+  EXPECT_EQ(Prop("Rope")->Amount, 2);
+  EXPECT_EQ(shrine->RunsAtChoice, -1);
 
   // The replay of a travel keeps the region it left.
   Log({Record(ekTravel, GetCampRegion()->Id, 0, 0, 0)});
