@@ -66,9 +66,7 @@ class TLogPlayer {
   TCustomPlayerState& Log;
   std::mt19937 Rng;
 
-  int32_t Draw(int32_t range) {
-    return static_cast<int32_t>(Rng() % static_cast<uint32_t>(range));
-  }
+  int32_t Draw(int32_t range) { return static_cast<int32_t>(Rng() % static_cast<uint32_t>(range)); }
   void Record(std::unique_ptr<TEvent> event) { Log.AddEvent(std::move(event)); }
 
   void CheckSites(TRegion* region) {
@@ -193,8 +191,7 @@ class TLogPlayer {
     if (region == current) return;
     // A travel right after a travel replaces it; straight back leaves no trace.
     if (Log.DropLastTravel()) {
-      if (region->Id != Log.RegionBeforeTravelId)
-        Record(TEvent::CreateForRegion(ekTravel, region));
+      if (region->Id != Log.RegionBeforeTravelId) Record(TEvent::CreateForRegion(ekTravel, region));
     } else {
       Log.RegionBeforeTravelId = current->Id;
       Record(TEvent::CreateForRegion(ekTravel, region));
@@ -224,8 +221,8 @@ std::string Snapshot() {
     }
   }
   out << '\n'
-      << NameOf(GetCurrentRegion()) << ' ' << GetGameTime() << ' ' << GetRecommendedTarget()
-      << ' ' << NameOf(GetMusicOverride());
+      << NameOf(GetCurrentRegion()) << ' ' << GetGameTime() << ' ' << GetRecommendedTarget() << ' '
+      << NameOf(GetMusicOverride());
   for (int32_t button = 1; button <= 3; ++button) out << IsPlayButtonEnabled(button);
   return out.str();
 }
@@ -248,7 +245,8 @@ int main() {
     std::fprintf(stderr, "The demo world is missing: build the demo folder first.\n");
     return 1;
   }
-  std::printf("%10s %12s %12s %14s  %s\n", "events", "ms/replay", "ns/event", "replays", "replay = play");
+  std::printf("%10s %12s %12s %14s  %s\n", "events", "ms/replay", "ns/event", "replays",
+              "replay = play");
   bool allEqual = true;
   for (int64_t events : {10000, 100000, 1000000}) {
     TCustomPlayerState log;

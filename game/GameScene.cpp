@@ -319,8 +319,7 @@ void TScene::ApplyMakeCounts() {
       Inputs[i].Prop->Amount = SaturateAmount(Inputs[i].Prop->Amount - count * Inputs[i].Amount);
   for (int i = 0; i < kind.Outputs; ++i)
     if (IsCounted(Outputs[i].Prop))
-      Outputs[i].Prop->Amount =
-          SaturateAmount(Outputs[i].Prop->Amount + count * Outputs[i].Amount);
+      Outputs[i].Prop->Amount = SaturateAmount(Outputs[i].Prop->Amount + count * Outputs[i].Amount);
   for (int i = 0; i < kind.Inputs; ++i)
     if (IsCounted(Inputs[i].Prop)) NotBelowZero(Inputs[i].Prop);
   for (int i = 0; i < kind.Outputs; ++i)

@@ -86,8 +86,8 @@ std::unique_ptr<TEvent> TEvent::CreateForSite(int32_t kind, const TSite* site, i
   return event;
 }
 
-std::unique_ptr<TEvent> TEvent::CreateForScene(int32_t kind, const TSite* site,
-                                               const TScene* scene, int32_t value) {
+std::unique_ptr<TEvent> TEvent::CreateForScene(int32_t kind, const TSite* site, const TScene* scene,
+                                               int32_t value) {
   auto event = CreateForSite(kind, site, value);
   if (scene) event->Data.SceneId = scene->Id;
   return event;
@@ -289,8 +289,7 @@ bool TCustomPlayerState::DropLastTravel() {
 
 void TCustomPlayerState::DropTrailingKind6(int32_t siteId) {
   for (TEvent* last = LastEvent();
-       last && last->Data.Kind == ekSceneCount && last->Data.SiteId == siteId;
-       last = LastEvent()) {
+       last && last->Data.Kind == ekSceneCount && last->Data.SiteId == siteId; last = LastEvent()) {
     Events->Remove(last, true);
     Changed();
   }

@@ -174,8 +174,8 @@ class Events : public testing_support::StorageTest {
         out << '\n';
       }
     }
-    out << NameOf(GetCurrentRegion()) << ' ' << NameOf(GetPreviousRegion()) << ' '
-        << GetGameTime() << ' ' << GetRecommendedTarget() << ' ' << NameOf(GetMusicOverride());
+    out << NameOf(GetCurrentRegion()) << ' ' << NameOf(GetPreviousRegion()) << ' ' << GetGameTime()
+        << ' ' << GetRecommendedTarget() << ' ' << NameOf(GetMusicOverride());
     for (int32_t button = 1; button <= 3; ++button) out << ' ' << IsPlayButtonEnabled(button);
     out << ' ' << GetAvatar()->State << ' ' << NameOf(GetAvatar()->Site);
     return out.str();
@@ -184,7 +184,8 @@ class Events : public testing_support::StorageTest {
 
 TEST_F(Events, LogSavedInTheProfilesFileLoadsAndSavesByteForByte) {
   std::vector<TEventRecord> events;
-  for (int32_t kind = -1; kind <= 18; ++kind) events.push_back({kind, kind * 3, kind * 5, 7, -kind});
+  for (int32_t kind = -1; kind <= 18; ++kind)
+    events.push_back({kind, kind * 3, kind * 5, 7, -kind});
   events.push_back({7, 1, 2, 3, 0, std::array<uint16_t, 8>{1, 0, 65535, 4, 5, 6, 7, 8}});
   TProfilesDescription file;
   file.Profiles = {{.Name = "Ada", .Events = events}, {.Name = "Bo"}};
@@ -308,7 +309,8 @@ TEST_F(Events, EachKindStoresItsFieldsAndReplays) {
          EXPECT_EQ(Prop("Gold")->Amount, 15);  // the run's scenes caught up
          EXPECT_EQ(rewardScene->RunCount, 1);
        }},
-      {"ending completed: no exit region", [&] { return TEvent::CreateForSite(ekCompleted, gate, -1); },
+      {"ending completed: no exit region",
+       [&] { return TEvent::CreateForSite(ekCompleted, gate, -1); },
        Record(5, moor->Id, gate->Id, 0, -1), nothing,
        [&](TSite*) {
          EXPECT_EQ(gate->Completions, 1);
@@ -321,7 +323,8 @@ TEST_F(Events, EachKindStoresItsFieldsAndReplays) {
          EXPECT_EQ(Prop("Gold")->Amount, 15);
          EXPECT_FLOAT_EQ(moor->Tint.R, 0.5f);
        }},
-      {"scene count not above the count", [&] { return TEvent::CreateForScene(ekSceneCount, well, rewardScene, 1); },
+      {"scene count not above the count",
+       [&] { return TEvent::CreateForScene(ekSceneCount, well, rewardScene, 1); },
        Record(6, moor->Id, well->Id, rewardScene->Id, 1),
        [&] {
          well->RandomValue = 50;
@@ -492,8 +495,8 @@ TEST_F(Events, ReplayOfWholeLogs) {
 
   // The run finished and the site completed; the replay ends in the exit region, no site left.
   Log({SiteRecord(ekFirstVisit, well, 50), SiteRecord(ekGoTo, well), SiteRecord(ekRunCounted, well),
-       SceneRecord(ekBarter, 2, 1), SceneRecord(ekSceneCount, 2, 1),
-       SceneRecord(ekMake, 3, 0), SiteRecord(ekCompleted, well, 5)});
+       SceneRecord(ekBarter, 2, 1), SceneRecord(ekSceneCount, 2, 1), SceneRecord(ekMake, 3, 0),
+       SiteRecord(ekCompleted, well, 5)});
   State().Restart();
   EXPECT_EQ(GetAvatar()->Site, nullptr);
   EXPECT_EQ(GetAvatar()->State, 1);
@@ -520,7 +523,8 @@ TEST_F(Events, ReplayOfWholeLogs) {
   // Left after the first scene: only it ran.
   Log({SiteRecord(ekFirstVisit, shrine, 50), SiteRecord(ekGoTo, shrine),
        SiteRecord(ekRunCounted, shrine),
-       Record(ekSceneCount, moor->Id, shrine->Id, firstRunOnly->Id, 1), SiteRecord(ekLeft, shrine)});
+       Record(ekSceneCount, moor->Id, shrine->Id, firstRunOnly->Id, 1),
+       SiteRecord(ekLeft, shrine)});
   State().Restart();
   EXPECT_EQ(Prop("Gold")->Amount, 15);
   EXPECT_EQ(Prop("Rope")->Amount, 2);
@@ -562,17 +566,28 @@ TEST_F(Events, ShorteningRules) {
       {"only at the end", {count1, goTo, count2}, trailing, true, {6, 1}},
       {"another site's count stops it", {count1, gateCount, count2}, trailing, true, {6, 6}},
       {"barter stays", {count1, barter}, trailing, true, {6, 7}},
-      {"go-to at the end", {count1, goTo},
-       [](TCustomPlayerState& s) { return s.DropLastGoTo(); }, true, {6}},
-      {"go-to not last", {goTo, count1},
-       [](TCustomPlayerState& s) { return s.DropLastGoTo(); }, false, {1, 6}},
-      {"travel at the end", {goTo, travel},
-       [](TCustomPlayerState& s) { return s.DropLastTravel(); }, true, {1}},
-      {"no travel", {}, [](TCustomPlayerState& s) { return s.DropLastTravel(); }, false, {}},
-      {"undo to the last visit", {goTo, count1, millGoTo, count2, travel}, lastVisit, true,
+      {"go-to at the end",
+       {count1, goTo},
+       [](TCustomPlayerState& s) { return s.DropLastGoTo(); },
+       true,
+       {6}},
+      {"go-to not last",
+       {goTo, count1},
+       [](TCustomPlayerState& s) { return s.DropLastGoTo(); },
+       false,
        {1, 6}},
-      {"undo passes a visit of a site that is gone", {goTo, count1, goneGoTo, count2}, lastVisit,
-       true, {}},
+      {"travel at the end",
+       {goTo, travel},
+       [](TCustomPlayerState& s) { return s.DropLastTravel(); },
+       true,
+       {1}},
+      {"no travel", {}, [](TCustomPlayerState& s) { return s.DropLastTravel(); }, false, {}},
+      {"undo to the last visit", {goTo, count1, millGoTo, count2, travel}, lastVisit, true, {1, 6}},
+      {"undo passes a visit of a site that is gone",
+       {goTo, count1, goneGoTo, count2},
+       lastVisit,
+       true,
+       {}},
       {"undo without a visit empties the log", {count1, travel}, lastVisit, true, {}},
   };
   for (const TCase& c : cases) {
