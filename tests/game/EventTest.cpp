@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineGame.h"
 #include "engine/EnginePlayers.h"
+#include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "game/GameAvatar.h"
 #include "game/GameMap.h"
@@ -613,6 +615,27 @@ TEST_F(Events, ShorteningRules) {
   EXPECT_TRUE(ArePlayersChanged());
   EXPECT_FALSE(State().HasEvents());
   EXPECT_EQ(GetRecommendedTarget(), 9);
+}
+
+// Loading the game data rebuilds the current profile's game from its log.
+class LoadedGame : public testing_support::StorageTest {};
+
+TEST_F(LoadedGame, PreloadingTheDataReplaysTheCurrentProfile) {
+  system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+  StartStorage();
+  InitializeScript();
+  InitializeGame();
+  TProfilesDescription file;
+  file.Profiles = {{.Name = "Ada"},
+                   {.Name = "Bo", .Events = {{ekButtonEnabled, 0, 0, 0, 3}, {ekStashed}}}};
+  file.CurrentIndex = 2;
+  store.Store().Files["Save.dat"] = WriteProfilesFile(file);
+  InitializePlayers();
+  PreloadResources();
+  ASSERT_TRUE(IsScenarioLoaded());
+  EXPECT_TRUE(IsPlayButtonEnabled(3));
+  EXPECT_FALSE(IsPlayButtonEnabled(1));
+  EXPECT_EQ(GetCurrentRegion(), GetStartRegion());
 }
 
 }  // namespace
