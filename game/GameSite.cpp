@@ -149,14 +149,16 @@ void TSite::Respawn(int32_t randomValue) {
 }
 
 void TSite::Complete(int32_t recordedRespawnTime) {
+  // The scenes of the run not yet counted catch up first: live play chose them before it counted
+  // the completion, so a scene that tests this site's completions is chosen as it was then.
+  auto* last = static_cast<TScene*>(Scenes->GetLast());
+  if (last && last->RunCount <= Completions) last->CatchUp();
   Completions = AddAmounts(Completions, 1);
   if (TimeValue > 0) AddGameTime(TimeValue);
   Respawned = false;
   RespawnTime = recordedRespawnTime;
   // The scenario may have changed since the log was written.
   if ((GetRespawnMin() >= 0) != (RespawnTime >= 0)) ScheduleRespawn();
-  auto* last = static_cast<TScene*>(Scenes->GetLast());
-  if (last && last->RunCount < Completions) last->CatchUp();
   if (RespawnsAtOnce()) Runs = AddAmounts(Completions, 1);
 }
 

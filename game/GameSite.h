@@ -100,7 +100,8 @@ class TSite : public TNamedItem {
   void Disable();
   // Back after a completion, with a new random value; the objects toggle when the site says so.
   void Respawn(int32_t randomValue);
-  // A completion replayed from the log with the respawn time recorded then.
+  // A completion replayed from the log with the respawn time recorded then; the scenes of the
+  // run the log counted only by it catch up first.
   void Complete(int32_t recordedRespawnTime);
   // The scene the next run step starts with: the first runnable scene of the current round that
   // has not run yet (scenes passed over count as run); nullptr when none is left.

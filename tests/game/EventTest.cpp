@@ -59,6 +59,11 @@ TScenarioWorld EventWorld() {
   firstRunOnly.Outputs[0] = {"Gold", 5};
   TWorldScene laterRunsOnly{.ConditionSite = "Shrine", .ConditionType = 1, .Dialog = 33};
   laterRunsOnly.Outputs[0] = {"Rope", 1};
+  // And scenes that test their own site's completions: only once it was completed, only before.
+  TWorldScene repeatVisitsOnly{.ConditionSite = "Chapel", .ConditionType = 2, .Dialog = 33};
+  repeatVisitsOnly.Outputs[0] = {"Gold", 5};
+  TWorldScene firstVisitOnly{.ConditionSite = "Chapel", .ConditionType = 5, .Dialog = 33};
+  firstVisitOnly.Outputs[0] = {"Rope", 1};
   TWorldRegion moor;
   moor.Name = "Moor";
   moor.Plots = {{.Group = "G1Trees"}};
@@ -73,7 +78,8 @@ TScenarioWorld EventWorld() {
                  .Scenes = {reward, barter, make}},
                 {.Name = "Gate", .Ending = true, .ExitRegion = "Hill"},
                 {.Name = "Mill"},
-                {.Name = "Shrine", .Scenes = {firstRunOnly, laterRunsOnly}}};
+                {.Name = "Shrine", .Scenes = {firstRunOnly, laterRunsOnly}},
+                {.Name = "Chapel", .Scenes = {repeatVisitsOnly, firstVisitOnly}}};
   TWorldRegion hill;
   hill.Name = "Hill";
   TWorldRegion camp;
@@ -531,6 +537,16 @@ TEST_F(Events, ReplayOfWholeLogs) {
   EXPECT_EQ(Prop("Gold")->Amount, 15);
   EXPECT_EQ(Prop("Rope")->Amount, 2);
   EXPECT_EQ(shrine->RunsAtChoice, -1);
+
+  // Live play chose the chapel's scenes before it counted the completion: only the one for a site
+  // never completed ran.
+  TSite* chapel = Named<TSite>(*moor->Sites, "Chapel");
+  Log({SiteRecord(ekFirstVisit, chapel, 50), SiteRecord(ekGoTo, chapel),
+       SiteRecord(ekRunCounted, chapel), SiteRecord(ekCompleted, chapel, -1)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 10);
+  EXPECT_EQ(Prop("Rope")->Amount, 3);
+  EXPECT_EQ(chapel->Completions, 1);
 
   // The replay of a travel keeps the region it left.
   Log({Record(ekTravel, GetCampRegion()->Id, 0, 0, 0)});
