@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "game/GamePool.h"
 #include "game/GameScenario.h"
+#include "game/GameState.h"
 
 void InitializeGame() {
   PushExecutionTrack("Initializing Game");
@@ -21,6 +22,7 @@ void InitializeGame() {
 void FinalizeGame() {
   FinalizeScenario();
   FinalizePools();
+  ReleaseSpareEvents();
 }
 
 void StartGui() {
@@ -41,25 +43,11 @@ void PreloadResources() {
   LoadScript(scriptGame, false);
   // Also loads the scenario's text table.
   LoadScenario();
+  // The current profile's game is rebuilt from its log.
+  if (TCustomPlayerState* state = GetCurrentGameState()) state->Restart();
   PopExecutionTrack();
 }
 
-void TRawPlayerState::LoadFromStream(TStream& stream) {
-  constexpr int64_t RecordSize = 32;
-  Count = ReadInt32(stream);
-  // The records are checked against what the stream holds before any memory is taken.
-  int64_t size = Count > 0 ? Count * RecordSize : 0;
-  CheckBytesLeft(stream, size);
-  // A large block takes a buffer the profiles loaded before left (see LoadPlayers).
-  Records = TakeSpareBuffer(static_cast<size_t>(size));
-  stream.ReadString(Records, size);
-}
-
-void TRawPlayerState::SaveToStream(TStream& stream) {
-  WriteInt32(stream, Count);
-  stream.Write(Records.data(), static_cast<int64_t>(Records.size()));
-}
-
-std::unique_ptr<TPlayerState> CreateRawPlayerState() {
-  return std::make_unique<TRawPlayerState>();
+std::unique_ptr<TPlayerState> CreateCustomPlayerState() {
+  return std::make_unique<TCustomPlayerState>();
 }

@@ -49,22 +49,11 @@ inline constexpr int32_t ShortcutKeys[ShortcutCount] = {1, 2, 4, 5, 6, 7, 8};
 // The channels' start levels, by channel: effects, environment, music.
 inline constexpr int32_t DefaultVolumes[3] = {10, 10, 7};
 
-// A profile's state until the title's own state class exists: the stored block (a count, then
-// that many 32-byte records) kept byte for byte and written back unchanged, so a profile's
-// progress survives a program that cannot interpret it.
-class TRawPlayerState : public TPlayerState {
- public:
-  int32_t Count = 0;
-  std::string Records;  // Count records of 32 bytes; none when Count is 0 or less
-
-  void LoadFromStream(TStream& stream) override;
-  void SaveToStream(TStream& stream) override;
-};
-
-std::unique_ptr<TPlayerState> CreateRawPlayerState();
+// Makes the title's state of a profile: its progress log (game/GameState).
+std::unique_ptr<TPlayerState> CreateCustomPlayerState();
 
 // The state class every profile is made with.
-inline constexpr TPlayerStateClass PlayerStateClass = CreateRawPlayerState;
+inline constexpr TPlayerStateClass PlayerStateClass = CreateCustomPlayerState;
 
 // The game's model: the resource pools and the scenario's containers; no file is read.
 void InitializeGame();

@@ -32,15 +32,6 @@ void MarkChanged() {
   Changed = true;
 }
 
-// The old profiles' raw state blocks are kept for the new ones: freed, the blocks of a large
-// file would go back to the system and come fresh again on every load.
-void KeepStateBuffers() {
-  for (TItem* item = Players->GetFirst(); item; item = item->GetNext()) {
-    if (auto* raw = dynamic_cast<TRawPlayerState*>(static_cast<TPlayer*>(item)->State.get()))
-      KeepSpareBuffer(std::move(raw->Records));
-  }
-}
-
 void FreePlayers() {
   Current = nullptr;
   if (Players) Players->Clear();
@@ -265,7 +256,6 @@ void LoadPlayers(TSaveKind kind) {
       // The file is read before the old profiles go, so that the new ones take the memory the
       // old ones leave: a large file then costs no fresh pages from the system on every load.
       std::unique_ptr<TStream> stream = OpenFileRead(folderCloud, name, extData);
-      KeepStateBuffers();
       FreePlayers();
       ReadProfiles(*stream);
     } catch (const std::exception& failure) {

@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "game/GameFile.h"
+#include "game/GameMap.h"
 
 namespace {
 
@@ -204,4 +205,11 @@ void UpdatePools() {
       auto* water = static_cast<TWater*>(item);
       if (water->Loaded && water->Animated) water->Animate(frameTime);
     }
+}
+
+void TGroup::TogglePlots() {
+  for (int32_t i = 1; i <= Plots.Count; ++i) {
+    auto* plot = static_cast<TPlotData*>(Plots.Get(i));
+    plot->Hidden = !plot->Hidden;
+  }
 }

@@ -95,6 +95,9 @@ class TGroup : public TNamedItem {
   TList Plots;  // map plots (TPlotData) that toggle together
 
   using TNamedItem::TNamedItem;
+
+  // Every plot of the group changes between hidden and shown.
+  void TogglePlots();
 };
 
 // The pools in the order the scenario file lists them.

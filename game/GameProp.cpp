@@ -36,8 +36,11 @@ bool IsStashed(const TProp& prop) {
 }  // namespace
 
 int32_t AddAmounts(int32_t a, int32_t b) {
-  int64_t sum = int64_t{a} + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+  return SaturateAmount(int64_t{a} + b);
+}
+
+int32_t SaturateAmount(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
 

@@ -53,6 +53,8 @@ class TProp : public TNamedItem {
 
 // a + b kept within the 32-bit range.
 int32_t AddAmounts(int32_t a, int32_t b);
+// A 64-bit result kept within the 32-bit range.
+int32_t SaturateAmount(int64_t value);
 
 // Puts the amounts of every companion and item aside (they add to what is already put aside);
 // Restore gives them back on top of what was gained in the meantime.

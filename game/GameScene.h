@@ -135,8 +135,14 @@ class TScene : public TItem {
   bool ToggleSiteObjects = false;
   TGroup* ObjectGroups[2] = {};
   bool EndsRun = false;
+  // The replay applied the scene's barter or make: the scene ran, whatever its tests say once
+  // the trade has changed the amounts, and its other effects follow when it is counted.
+  bool Begun = false;
 
-  void Reset() { RunCount = 0; }
+  void Reset() {
+    RunCount = 0;
+    Begun = false;
+  }
   // Loads the sounds that can be heard, the picture and the effect running the scene may need.
   void Preload();
   // "SceneLegendH" and the id in upper-case hexadecimal.
@@ -151,4 +157,45 @@ class TScene : public TItem {
   bool DialogIsWindow() const { return GetDialogProp().Flags[0] != 0; }
   bool DialogLetsContinue() const { return GetDialogProp().Flags[3] != 0; }
   bool DialogHasChoice() const { return GetDialogProp().Flags[4] != 0; }
+  bool IsLoss() const { return Dialog >= dlgFloatingLoss && Dialog <= dlgLosses8; }
+  bool IsReward() const { return Dialog >= dlgFloatingReward && Dialog <= dlgRewards8; }
+
+  // Not yet run (or repeatable), the site's random value in range, the site condition and the
+  // two prop ranges holding.
+  bool CanRun() const;
+  // From this scene on, the first that can run; the scenes passed over count as run.
+  TScene* FirstRunnable();
+  // Rebuilds a run that the log records only by a later count: the scenes of the current round
+  // before this one that have not run yet, then this one, apply their effects (when they can
+  // run) and count as run. Barter and make are events of their own and are not applied here.
+  void CatchUp();
+  // The replay of a recorded barter or make, with the counts the replay put into the avatar.
+  // The earlier scenes of the run catch up first, so a payment with props gained earlier in the
+  // same run finds them as live play did.
+  void ApplyBarter();
+  void ApplyMake();
+  // For a requirement kind, every set input slot's prop holds at least the slot's amount.
+  bool RequirementsMet() const;
+  // Whether the avatar opens the scene dialog for this scene.
+  bool HasDialog() const;
+
+  // The effects, in the order live play applies them: tint and sound action before the
+  // dialog; losses or rewards, barter, make and prop changes once it is accepted; the map
+  // objects a third into the scene's duration. Amounts stop at the 32-bit ends; a prop that is
+  // not a hidden variable never ends below 0.
+  void ApplyTint();
+  void ApplySoundAction();
+  void ApplyLossesOrRewards();
+  // With the avatar's chosen counts.
+  void ApplyBarterCounts();
+  void ApplyMakeCounts();
+  void ApplyPropChanges();
+  void ToggleMapObjects();
+
+ private:
+  // The scenes of the current round before this one that have not run yet catch up.
+  void CatchUpPrevious();
+  // CanRun as live play asked it when it chose the scene: the first choice of a run counted by
+  // the replay is made with the count from before the run.
+  bool CouldRun();
 };

@@ -59,12 +59,19 @@ class TSite : public TNamedItem {
   bool Respawned = false;
   bool Disabled = false;
   int32_t RandomValue = 0;
+  // The replay counted a run that live play began before counting it: until the catching up
+  // reaches the scene live play chose first, the scenes are tested with the runs counted before
+  // (this value); -1 when there is no such run.
+  int32_t RunsAtChoice = -1;
 
   explicit TSite(std::string name);
 
   void Reset();
   // Type 0 visited, 1 run, 2 completed, 3 not visited, 4 not run, anything else not completed.
   bool TestCondition(int32_t type) const;
+  // One of the set disabling conditions holds on its site, or the disabling prop's amount lies
+  // in its range.
+  bool IsDisabledByConditions() const;
   // Every set condition holds on its site and every set range holds its prop's amount.
   bool IsAvailable() const;
   // Every set condition holds or names a site of this region (which may still come true while
@@ -74,6 +81,31 @@ class TSite : public TNamedItem {
   void Preload();
   bool HasNoMarks() const;
   bool HasMark(int32_t index) const;
+  // Without icon or starting by itself, and clearing no tiles: visited at once, no reveal.
+  bool IsFlaggedWithoutMarks() const;
+  // Every plot of the object group changes between hidden and shown.
+  void ToggleMapObjects();
+  // The respawn delay range as it counts: below -1 is -1 (never), a maximum below the minimum
+  // is the minimum.
+  int32_t GetRespawnMin() const;
+  int32_t GetRespawnMax() const;
+  // The site comes back the moment it is completed (the range is 0 to 0): it then stays in a
+  // counted run.
+  bool RespawnsAtOnce() const;
+  // Sets RespawnTime from the game clock: -1 for a site that never comes back; a fixed delay;
+  // or a random delay that grows with the completions. Sums stop at the 32-bit ends.
+  void ScheduleRespawn();
+  // Disabled for the rest of the game; a visited site's objects go back (the respawn's toggle
+  // when it had respawned, else the first visit's when it was never completed).
+  void Disable();
+  // Back after a completion, with a new random value; the objects toggle when the site says so.
+  void Respawn(int32_t randomValue);
+  // A completion replayed from the log with the respawn time recorded then; the scenes of the
+  // run the log counted only by it catch up first.
+  void Complete(int32_t recordedRespawnTime);
+  // The scene the next run step starts with: the first runnable scene of the current round that
+  // has not run yet (scenes passed over count as run); nullptr when none is left.
+  TScene* CurrentScene();
   TScene* AddScene();
   void GetCaptionKey(std::string& key) const;
 };

@@ -15,9 +15,17 @@ std::string WriteEventBlock(const std::vector<TEventRecord>& events) {
   out.reserve(4 + events.size() * 32);
   AppendInt32(out, SizeOf(events));
   for (const TEventRecord& event : events) {
-    for (int32_t field : {event.Kind, event.RegionId, event.SiteId, event.SceneId, event.Value})
+    for (int32_t field : {event.Kind, event.RegionId, event.SiteId, event.SceneId})
       AppendInt32(out, field);
-    out.append(12, '\0');
+    if (event.Counts) {
+      for (uint16_t count : *event.Counts) {
+        out += static_cast<char>(count & 0xFF);
+        out += static_cast<char>(count >> 8);
+      }
+    } else {
+      AppendInt32(out, event.Value);
+      out.append(12, '\0');
+    }
   }
   return out;
 }

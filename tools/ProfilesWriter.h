@@ -16,6 +16,8 @@ struct TEventRecord {
   int32_t SiteId = 0;
   int32_t SceneId = 0;
   int32_t Value = 0;  // followed by 12 zero bytes
+  // When set, the 16 bytes after the ids hold these counts in place of Value (barter, make).
+  std::optional<std::array<uint16_t, 8>> Counts = {};
 };
 
 struct TProfileDescription {
