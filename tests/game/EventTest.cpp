@@ -513,10 +513,15 @@ TEST_F(Events, ReplayOfWholeLogs) {
   EXPECT_EQ(Prop("Rope")->Amount, 1);
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(SceneAt(i)->RunCount, 1) << i;
 
-  // Restarting twice gives the same game.
+  // Restarting twice gives the same game, and a replay records nothing: the log and the
+  // profiles file stay as they were.
   const std::string once = Snapshot();
+  const std::vector<int32_t> kinds = Kinds();
+  SavePlayers();
   State().Restart();
   EXPECT_EQ(Snapshot(), once);
+  EXPECT_EQ(Kinds(), kinds);
+  EXPECT_FALSE(ArePlayersChanged());
 
   // Live play chose the shrine's first scene before it counted the run, and the second after:
   // both ran. The replay counts the run first and still rebuilds both.
