@@ -135,6 +135,7 @@ TEST_F(Scenes, CanRunTestsCountRandomValueConditionAndRanges) {
 TEST_F(Scenes, HasDialogByKind) {
   TScene* scene = SceneAt(1);
   auto* picture = static_cast<TPicture*>(GetPool(poolPictures)->GetFirst());
+  auto* caption = static_cast<TCaption*>(GetPool(poolCaptions)->GetFirst());
   struct TCase {
     const char* What;
     TDialog Dialog;
@@ -143,12 +144,14 @@ TEST_F(Scenes, HasDialogByKind) {
     int32_t Runs, Completions;
     int32_t Rope;  // the requirement asks for 2
     bool Shows;
+    bool Caption = false;
   };
   // clang-format off
   const TCase cases[] = {
       {"none", dlgNone, true, true, true, 0, 0, 2, false},
       {"floating text, nothing to show", dlgFloatingText, false, false, false, 0, 0, 2, false},
       {"floating text with a picture", dlgFloatingText, true, false, false, 0, 0, 2, true},
+      {"floating text with a caption", dlgFloatingText, false, false, false, 0, 0, 2, true, true},
       {"text", dlgText, false, false, false, 0, 0, 2, true},
       {"illustrated text", dlgIllustratedTextLeft, false, false, false, 0, 0, 2, true},
       {"hidden requirements first in the run", dlgHiddenRequirements1, false, true, false, 1, 1, 2,
@@ -169,7 +172,7 @@ TEST_F(Scenes, HasDialogByKind) {
     SCOPED_TRACE(c.What);
     scene->Dialog = c.Dialog;
     scene->Picture = c.Picture ? picture : nullptr;
-    scene->Caption = nullptr;
+    scene->Caption = c.Caption ? caption : nullptr;
     scene->Inputs[0] = {c.Input1 ? Prop("Rope") : nullptr, 2};
     scene->Outputs[0] = {c.Output1 ? Prop("Gold") : nullptr, 1};
     well->Runs = c.Runs;
