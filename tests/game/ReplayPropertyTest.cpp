@@ -112,9 +112,12 @@ class ScriptedPlayer : public PlayTest {
   }
   bool Chance(int32_t percent) { return Pick(100) < percent; }
 
-  // The sites the play screen lets the player click: revealed and still to do, or back again.
+  // The sites the play screen lets the player click: revealed and still to do, or back again;
+  // none while a play button is recommended.
   static std::vector<TSite*> ClickableSites() {
     std::vector<TSite*> sites;
+    int32_t recommended = GetRecommendedTarget();
+    if (recommended >= 1 && recommended <= 3) return sites;
     if (TRegion* region = GetCurrentRegion())
       for (TItem* item = region->Sites->GetFirst(); item; item = item->GetNext()) {
         auto* site = static_cast<TSite*>(item);
@@ -172,6 +175,15 @@ class ScriptedPlayer : public PlayTest {
     bool camp = IsPlayButtonEnabled(1);
     bool map = IsPlayButtonEnabled(3);
     int32_t roll = Pick(10);
+    // The inventory, opened and closed again, takes its recommendation back as it records.
+    if (IsPlayButtonEnabled(2) && (roll == 0 || GetRecommendedTarget() == 2)) {
+      lastAct = "inventory";
+      if (GetRecommendedTarget() == 2) {
+        SetRecommendedTarget(19);
+        RecordEvent(TEvent::Create(ekRecommendation, 19));
+      }
+      return true;
+    }
     if (!sites.empty() && (roll < 6 || (!camp && !map))) {
       TSite* site = sites[Pick(static_cast<int32_t>(sites.size()))];
       lastAct = "click " + site->Name;
