@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,60 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
          EXPECT_EQ(GetCurrentRegion(), RegionNamed("Vale"));
          EXPECT_EQ(GetPreviousRegion(), RegionNamed("Vale"));
          EXPECT_FALSE(GetAvatar()->SaveAfterTravel);
+       }},
+      {"a duration that is not a positive finite number is over at once",
+       [] {
+         return Vale({Site("Odd", -1,
+                           {Scene(dlgNone, std::numeric_limits<float>::infinity()),
+                            Scene(dlgNone, std::numeric_limits<float>::quiet_NaN()),
+                            Scene(dlgNone, -2.0f)})});
+       },
+       {{actRest, "", true, -1, "*", {}},
+        {actClick, "Odd", true, 7, "Odd", {ekGoTo}},
+        {actNone, "", true, 8, "Odd", {ekGoTo}},
+        {actNone, "", true, 9, "Odd", {ekGoTo}},
+        {actNone, "", true, 5, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 7, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 8, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 9, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 5, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 7, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 8, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 9, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 5, "Odd", {ekGoTo, ekRunCounted, ekSceneCount}},
+        {actNone, "", true, 1, "", {ekGoTo, ekRunCounted, ekCompleted}}},
+       [this] { EXPECT_EQ(SiteNamed("Odd")->Completions, 1); }},
+      {"an action runs on the first completion only, a waiting cover on every completion",
+       [] {
+         TWorldSite horn = Site("Horn", -1, {});
+         horn.RespawnMin = horn.RespawnMax = 0;
+         horn.ActionCode = 11;
+         TWorldSite ferry = horn;
+         ferry.Name = "Ferry";
+         ferry.ActionCode = 600;
+         ferry.ExitRegion = "Hill";
+         return Vale({horn, ferry});
+       },
+       {{actRest, "", true, -1, "*", {}},
+        {actVisit, "Horn", true, 0, "", {1, 3, 5, 12, 10}},
+        {actVisit, "Horn", true, 0, "", {1, 3, 5, 12, 10, 1, 5, 10}},
+        {actVisit, "Ferry", true, 0, "", {1, 3, 5, 12, 10, 1, 5, 10, 1, 3, 5}},
+        {actTravel, "Vale", false, 0, "", {1, 3, 5, 12, 10, 1, 5, 10, 1, 3, 5, 11}},
+        {actRest, "", true, 0, "", {1, 3, 5, 12, 10, 1, 5, 10, 1, 3, 5, 11, 10}},
+        {actVisit, "Ferry", true, 0, "", {1, 3, 5, 12, 10, 1, 5, 10, 1, 3, 5, 11, 10, 1, 5}}},
+       [this] {
+         auto launches = [](const char* name) {
+           return static_cast<TCoverStandIn*>(FindGuiTransition(name))->Launches;
+         };
+         EXPECT_EQ(launches("FadeAfterWhile"), 2);
+         EXPECT_EQ(launches("Fade"), 1);
+         EXPECT_EQ(GetCurrentRegion(), RegionNamed("Hill"));
+         EXPECT_TRUE(IsPlayButtonEnabled(1));
+         EXPECT_EQ(GetRecommendedTarget(), 9);
+         // Saved on the first way to the hill, after the horn; nothing without an exit region
+         // was begun since, so the second way does not save.
+         EXPECT_GT(store.Store().WriteCalls, 0);
+         EXPECT_TRUE(ArePlayersChanged());
        }},
       {"earned achievements are offered one by one, in list order",
        [] {
