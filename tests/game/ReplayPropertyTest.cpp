@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/EngineGui.h"
+#include "engine/EnginePlayers.h"
 #include "engine/EngineRandom.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
@@ -202,9 +203,14 @@ class ScriptedPlayer : public PlayTest {
   }
 
   // The log replayed onto a fresh scenario and run to its settled point, as a profile loaded
-  // in the middle of play would be.
-  void Reload() {
+  // in the middle of play would be; now and then the log goes through the profiles file first.
+  void Reload(bool throughFile) {
     CloseAllDialogs();
+    if (throughFile) {
+      SavePlayers();
+      LoadPlayers(skStandard);
+      SelectOrCreatePlayer("Tester");
+    }
     GetCurrentGameState()->Restart();
   }
 
@@ -221,7 +227,7 @@ class ScriptedPlayer : public PlayTest {
       ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": " << lastAct
                             << " does not settle";
       std::string live = Snapshot();
-      Reload();
+      Reload(step % 10 == 0);
       ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": the replay after "
                             << lastAct << " does not settle";
       std::string replayed = Snapshot();
@@ -232,8 +238,8 @@ class ScriptedPlayer : public PlayTest {
   }
 };
 
-constexpr uint32_t SeedCount = 24;
-constexpr int32_t StepsPerSeed = 300;
+constexpr uint32_t SeedCount = 48;
+constexpr int32_t StepsPerSeed = 400;
 
 // QM_REPLAY_SEED plays that one seed again (a failure names it); QM_REPLAY_SEEDS plays that many.
 TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlay) {
