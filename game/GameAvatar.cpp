@@ -52,6 +52,14 @@ void RecordValue(int32_t kind, int32_t value) {
   Record(TEvent::Create(kind, value));
 }
 
+// The sum of the site's scene counts: it grows when scenes that cannot run are passed over.
+int64_t CountedScenes(const TSite* site) {
+  int64_t sum = 0;
+  for (TItem* item = site->Scenes->GetFirst(); item; item = item->GetNext())
+    sum += static_cast<TScene*>(item)->RunCount;
+  return sum;
+}
+
 void SaveProfilesOfCurrentPlayer() {
   if (TPlayer* player = GetCurrentPlayer()) player->SaveAll();
 }
@@ -66,6 +74,7 @@ void TAvatar::Reset() {
   TargetRegion = nullptr;
   SaveAfterTravel = false;
   look_ = {};
+  skipped_ = false;
 }
 
 void TAvatar::GoTo(TSite* site, bool record) {
@@ -95,6 +104,13 @@ void TAvatar::TravelTo(TRegion* region) {
 
 void TAvatar::CancelSite() {
   if (Site) CountSiteRun();
+  // Scenes passed over on the way to this one counted as run, and the log must say so: the
+  // count of the last of them brings the others along when replayed.
+  TScene* passed = Scene && skipped_ ? static_cast<TScene*>(Scene->GetPrev()) : nullptr;
+  if (Site && passed) {
+    if (TCustomPlayerState* state = GetCurrentGameState()) state->DropTrailingKind6(Site->Id);
+    Record(TEvent::CreateForScene(ekSceneCount, Site, passed, passed->RunCount));
+  }
   // The cancelled scene leaves no count in the log, so what it changed before its dialog goes.
   RestoreLook();
   TCustomPlayerState* state = GetCurrentGameState();
@@ -133,6 +149,9 @@ void TAvatar::MarkSiteVisited() {
   Site->Visited = true;
   Site->RandomValue = RandomSiteValue();
   RecordForSite(ekFirstVisit, Site, Site->RandomValue);
+  // A condition on a site's visit may disable another at once; a loaded profile, which checks
+  // first, finds it so.
+  CheckSites();
 }
 
 void TAvatar::CountSiteRun() {
@@ -147,7 +166,9 @@ void TAvatar::BeginSite() {
     return;
   }
   if (!Site->ExitRegion) SaveAfterTravel = true;
+  int64_t counted = CountedScenes(Site);
   Scene = Site->CurrentScene();
+  skipped_ = CountedScenes(Site) != counted;
   ExecuteScene();
 }
 
@@ -295,8 +316,9 @@ void TAvatar::EndScene() {
     State = 1;
     return;
   }
-  Scene = static_cast<TScene*>(Scene->GetNext());
-  if (Scene) Scene = Scene->FirstRunnable();
+  auto* next = static_cast<TScene*>(Scene->GetNext());
+  Scene = next ? next->FirstRunnable() : nullptr;
+  skipped_ = Scene != next;
   State = 5;
 }
 

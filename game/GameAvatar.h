@@ -60,6 +60,8 @@ class TAvatar {
     TColor OtherTints[2] = {ColorWhite, ColorWhite};
   };
   TLook look_;
+  // The scene being run was reached by passing over scenes that cannot run.
+  bool skipped_ = false;
 
   void SaveLook();
   void RestoreLook();

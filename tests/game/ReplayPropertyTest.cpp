@@ -91,16 +91,195 @@ std::string Snapshot() {
   return out.str();
 }
 
-// The first line where the two differ, for the failure message.
-std::string FirstDifference(const std::string& live, const std::string& replayed) {
+// The lines where the two differ, for the failure message.
+std::string Differences(const std::string& live, const std::string& replayed) {
   std::istringstream a(live), b(replayed);
-  std::string la, lb;
+  std::string la, lb, out;
   while (true) {
     bool ha = static_cast<bool>(std::getline(a, la));
     bool hb = static_cast<bool>(std::getline(b, lb));
-    if (!ha && !hb) return "";
-    if (!ha || !hb || la != lb) return "live:     " + la + "\nreplayed: " + lb;
+    if (!ha && !hb) return out;
+    if (!ha || !hb || la != lb) out += "live:     " + la + "\nreplayed: " + lb + "\n";
   }
+}
+
+// The log, one event a line, for the failure message.
+std::string LogText() {
+  std::ostringstream out;
+  for (TItem* item = GetCurrentGameState()->Events->GetFirst(); item; item = item->GetNext()) {
+    const TData& d = static_cast<TEvent*>(item)->Data;
+    out << " " << d.Kind << ":" << d.SiteId << ":" << d.SceneId << ":" << d.Value;
+  }
+  return out.str();
+}
+
+// A world of its own for every seed: regions (the night tints' "M13" and "M14" among them),
+// sites and scenes with their fields drawn at random, dialog kinds of every sort, so the
+// scripted player meets combinations the demo world does not hold.
+class TWorldDice {
+ public:
+  explicit TWorldDice(uint32_t seed) : engine_(seed) {}
+  int32_t Between(int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(engine_);
+  }
+  bool Chance(int32_t percent) { return Between(0, 99) < percent; }
+  template <class T>
+  const T& One(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Between(0, static_cast<int32_t>(items.size()) - 1))];
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+TScenarioWorld RandomWorld(uint32_t seed) {
+  TWorldDice dice(seed);
+  TScenarioWorld w;
+  w.Pools.Sounds = {"S1Chime", "S1Drum"};
+  w.Pools.Figures = {"F1Stone"};
+  w.Pools.Groups = {"G1Birds", "G2Fires"};
+  const std::vector<std::string> props = {"Gold", "Wood", "Dog", "Map", "Fear", "Task"};
+  const int32_t kinds[] = {worldProperty, worldItem, worldCompanion,
+                           worldItem,     worldHiddenVariable, worldTask};
+  for (size_t i = 0; i < props.size(); ++i)
+    w.Props.push_back({props[i], 0, kinds[i], false, "", 0, "", dice.Between(0, 5)});
+  const std::vector<std::string> regions = {"Camp", "M13", "M14", "Map", "Menu", "R1", "R2"};
+  const std::vector<std::string> groups = {"", "G1Birds", "G2Fires"};
+  const std::vector<std::string> sounds = {"", "S1Chime", "S1Drum"};
+  const std::vector<int32_t> tints = {0, 0, 0, 40, 150, 260, 900, 901, 1000, 1001};
+  // Not 1 and 3: a recommended camp or world-map button would close every site for good.
+  const std::vector<int32_t> actions = {0, 0, 0, 0, 2, 9, 10, 11, 12, 13,
+                                        19, 21, 22, 23, 50, 51, 300, 600};
+  std::vector<std::string> sites;
+  int32_t siteCount = 0;
+  for (const std::string& name : regions) {
+    TWorldRegion region;
+    region.Name = name;
+    region.Tint = {0.5f + 0.1f * static_cast<float>(dice.Between(0, 5)), 0.7f, 0.9f};
+    region.Music = dice.One(sounds);
+    for (int32_t i = 0; i < 3; ++i) {
+      TWorldPlot plot;
+      plot.Figure = "F1Stone";
+      plot.Group = dice.One(groups);
+      plot.InitialHidden = dice.Chance(50);
+      region.Plots.push_back(plot);
+    }
+    // Ways about: the start opens the camp and the world map by itself, the world map leads
+    // to every region and moves the clock.
+    auto way = [&](const std::string& siteName) {
+      TWorldSite site;
+      site.Name = siteName;
+      site.X = -700.0f + 100.0f * static_cast<float>(region.Sites.size());
+      site.Y = 400.0f;
+      return site;
+    };
+    if (name == "R1")
+      for (int32_t code : {11, 13}) {
+        TWorldSite opening = way("Open" + std::to_string(code));
+        opening.NoIcon = opening.StartsByItself = true;
+        opening.ActionCode = code;
+        region.Sites.push_back(opening);
+      }
+    if (name == "Map")
+      for (const char* target : {"R1", "R2", "M13", "M14"}) {
+        TWorldSite road = way(std::string("To") + target);
+        road.RespawnMin = road.RespawnMax = 0;
+        road.TimeValue = 1;
+        road.ExitRegion = target;
+        region.Sites.push_back(road);
+      }
+    int32_t count = name == "Menu" ? 0 : dice.Between(1, 4);
+    for (int32_t i = 0; i < count; ++i) {
+      TWorldSite site;
+      site.Name = "Site" + std::to_string(++siteCount);
+      int32_t tile = dice.Between(0, WorldMapTiles - 1);
+      site.X = static_cast<float>(tile % WorldMapColumns) * 200.0f - 700.0f;
+      site.Y = static_cast<float>(tile / WorldMapColumns) * 100.0f - 400.0f;
+      site.NoIcon = dice.Chance(20);
+      site.StartsByItself = dice.Chance(15);
+      if (dice.Chance(60)) site.RevealTiles.set(static_cast<size_t>(tile));
+      if (dice.Chance(20)) site.RevealTiles.set(static_cast<size_t>(dice.Between(0, 71)));
+      int32_t respawn = dice.Between(0, 3);
+      if (respawn == 1) site.RespawnMin = site.RespawnMax = 0;
+      if (respawn >= 2) {
+        site.RespawnMin = dice.Between(1, 2);
+        site.RespawnMax = site.RespawnMin + dice.Between(0, 2);
+      }
+      site.TimeValue = dice.Between(0, 2);
+      site.Ending = dice.Chance(5);
+      site.ActionCode = dice.One(actions);
+      if (dice.Chance(30)) site.ExitRegion = dice.One(regions);
+      for (size_t c = 0; c < 2 && !sites.empty(); ++c)
+        if (dice.Chance(30)) {
+          site.ConditionSites[c] = dice.One(sites);
+          site.ConditionTypes[c] = dice.Between(0, 6);
+        }
+      if (dice.Chance(20)) {
+        site.RangeProps[0] = dice.One(props);
+        site.Ranges[0] = {dice.Between(0, 3), dice.Between(3, 12)};
+      }
+      site.NeedsRevealedTile = dice.Chance(10);
+      site.ObjectGroup = dice.One(groups);
+      site.ToggleOnVisit = dice.Chance(50);
+      site.ToggleOnRespawn = dice.Chance(50);
+      if (!sites.empty() && dice.Chance(15)) {
+        site.DisablingSites[0] = dice.One(sites);
+        site.DisablingTypes[0] = dice.Between(0, 5);
+      }
+      if (dice.Chance(10)) {
+        site.DisablingProp = dice.One(props);
+        site.DisablingRange = {dice.Between(4, 8), 1000};
+      }
+      int32_t scenes = dice.Between(0, 4);
+      for (int32_t k = 0; k < scenes; ++k) {
+        TWorldScene scene;
+        scene.Dialog = dice.Between(0, DialogCount - 1);
+        scene.Repeatable = dice.Chance(60);
+        if (dice.Chance(20)) {
+          scene.RandomMin = dice.Between(1, 60);
+          scene.RandomMax = dice.Between(scene.RandomMin, 100);
+        }
+        if (!sites.empty() && dice.Chance(15)) {
+          scene.ConditionSite = dice.One(sites);
+          scene.ConditionType = dice.Between(0, 5);
+        }
+        // No ranges on an exchange's scene yet: its replayed count tests them again after the
+        // exchange (told to the log's side).
+        bool exchange = (scene.Dialog >= dlgBarter1 && scene.Dialog <= dlgMake81);
+        if (!exchange && dice.Chance(15)) {
+          scene.RangeProps[0] = dice.One(props);
+          scene.Ranges[0] = {0, dice.Between(2, 10)};
+        }
+        scene.TintCode = dice.One(tints);
+        scene.Cue = dice.Between(0, 5);
+        scene.CueSound = dice.One(sounds);
+        const TDialogProp& kind = DialogProps[scene.Dialog];
+        for (int32_t slot = 0; slot < kind.Inputs; ++slot)
+          scene.Inputs[static_cast<size_t>(slot)] = {dice.One(props), dice.Between(-1, 3)};
+        for (int32_t slot = 0; slot < kind.Outputs; ++slot)
+          scene.Outputs[static_cast<size_t>(slot)] = {dice.One(props), dice.Between(-1, 4)};
+        if (dice.Chance(30)) {
+          scene.ChangeProps[0] = dice.One(props);
+          scene.ChangeAmounts[0] = dice.Between(-3, 3);
+        }
+        scene.Duration = 0.1f * static_cast<float>(dice.Between(0, 5));
+        scene.ToggleSiteObjects = dice.Chance(20);
+        scene.ObjectGroups[1] = dice.One(groups);
+        scene.EndsRun = dice.Chance(15);
+        site.Scenes.push_back(scene);
+      }
+      sites.push_back(site.Name);
+      region.Sites.push_back(site);
+    }
+    w.Regions.push_back(region);
+  }
+  w.MenuRegion = "Menu";
+  w.StartRegion = "R1";
+  w.CampRegion = "Camp";
+  w.MapRegion = "Map";
+  w.Achievements = {{"Rich", 0, 0, "", false, "", dice.Between(3, 9), "Gold"},
+                    {"Friend", 0, 1, "", true, "Rich", 2, "Dog"}};
+  return w;
 }
 
 class ScriptedPlayer : public PlayTest {
@@ -214,7 +393,8 @@ class ScriptedPlayer : public PlayTest {
     GetCurrentGameState()->Restart();
   }
 
-  void Play(uint32_t seed, int32_t steps) {
+  // stuckIsFine: a random world may leave the player nothing to do; the demo world never may.
+  void Play(uint32_t seed, int32_t steps, bool stuckIsFine = false) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     // QM_REPLAY_TRACE lists the player's acts.
     const bool trace = std::getenv("QM_REPLAY_TRACE") != nullptr;
@@ -222,7 +402,10 @@ class ScriptedPlayer : public PlayTest {
     Randomize(seed);
     ASSERT_TRUE(Settle()) << "seed " << seed << ": a new game does not settle";
     for (int32_t step = 1; step <= steps; ++step) {
-      ASSERT_TRUE(Act()) << "seed " << seed << " step " << step << ": nothing left to do";
+      if (!Act()) {
+        ASSERT_TRUE(stuckIsFine) << "seed " << seed << " step " << step << ": nothing to do";
+        return;
+      }
       if (trace) std::fprintf(stderr, "seed %u step %d: %s\n", seed, step, lastAct.c_str());
       ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": " << lastAct
                             << " does not settle";
@@ -233,7 +416,7 @@ class ScriptedPlayer : public PlayTest {
       std::string replayed = Snapshot();
       ASSERT_TRUE(live == replayed) << "seed " << seed << " step " << step << " after " << lastAct
                                 << "\n"
-                                << FirstDifference(live, replayed);
+                                << Differences(live, replayed) << "log" << LogText();
     }
   }
 };
@@ -252,6 +435,30 @@ TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlay) {
     SetUp();
     ASSERT_NO_FATAL_FAILURE(StartDemoWorld());
     ASSERT_NO_FATAL_FAILURE(Play(seed, StepsPerSeed));
+  }
+}
+
+}  // namespace
+}  // namespace game_testing
+
+namespace game_testing {
+namespace {
+
+constexpr uint32_t WorldCount = 48;
+constexpr int32_t StepsPerWorld = 200;
+
+// QM_REPLAY_SEED and QM_REPLAY_SEEDS choose the worlds here too.
+TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlayInRandomWorlds) {
+  uint32_t first = 1;
+  uint32_t last = WorldCount;
+  if (const char* one = std::getenv("QM_REPLAY_SEED")) first = last = std::stoul(one);
+  if (const char* many = std::getenv("QM_REPLAY_SEEDS")) last = first + std::stoul(many) - 1;
+  for (uint32_t seed = first; seed <= last; ++seed) {
+    SCOPED_TRACE("random world " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWorld(RandomWorld(seed)));
+    ASSERT_NO_FATAL_FAILURE(Play(seed, StepsPerWorld, true));
   }
 }
 
