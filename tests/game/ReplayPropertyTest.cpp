@@ -222,8 +222,8 @@ TScenarioWorld RandomWorld(uint32_t seed) {
       site.ObjectGroup = dice.One(groups);
       site.ToggleOnVisit = dice.Chance(50);
       site.ToggleOnRespawn = dice.Chance(50);
-      if (!sites.empty() && dice.Chance(15)) {
-        site.DisablingSites[0] = dice.One(sites);
+      if (dice.Chance(20)) {
+        site.DisablingSites[0] = dice.Chance(30) || sites.empty() ? site.Name : dice.One(sites);
         site.DisablingTypes[0] = dice.Between(0, 5);
       }
       if (dice.Chance(10)) {
@@ -239,6 +239,9 @@ TScenarioWorld RandomWorld(uint32_t seed) {
           scene.RandomMin = dice.Between(1, 60);
           scene.RandomMax = dice.Between(scene.RandomMin, 100);
         }
+        // Conditions on other sites only: one on the scene's own site's runs or completions is
+        // tested live when the scene is chosen, but on replay only after the run's count or
+        // the completion it rebuilds (left open, see the notes).
         if (!sites.empty() && dice.Chance(15)) {
           scene.ConditionSite = dice.One(sites);
           scene.ConditionType = dice.Between(0, 5);
