@@ -3,7 +3,6 @@
 #include "game/GameAvatar.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/EngineGui.h"
 #include "engine/EnginePlayers.h"
