@@ -22,6 +22,7 @@ void InitializeGame() {
 void FinalizeGame() {
   FinalizeScenario();
   FinalizePools();
+  ReleaseSpareEvents();
 }
 
 void StartGui() {

@@ -145,6 +145,16 @@ bool TScene::CanRun() const {
   return true;
 }
 
+bool TScene::CouldRun() {
+  if (!Site || Site->RunsAtChoice < 0) return CanRun();
+  const int32_t runs = Site->Runs;
+  Site->Runs = Site->RunsAtChoice;
+  const bool could = CanRun();
+  Site->Runs = runs;
+  if (could) Site->RunsAtChoice = -1;
+  return could;
+}
+
 TScene* TScene::FirstRunnable() {
   for (TScene* scene = this; scene; scene = static_cast<TScene*>(scene->GetNext())) {
     if (scene->CanRun()) return scene;
@@ -162,13 +172,14 @@ void TScene::CatchUp() {
        previous = static_cast<TScene*>(first->GetPrev()))
     first = previous;
   for (TScene* scene = first;; scene = static_cast<TScene*>(scene->GetNext())) {
-    if (scene->CanRun()) {
+    if (scene->Begun || scene->CouldRun()) {
       scene->ApplyTint();
       scene->ApplySoundAction();
       scene->ApplyLossesOrRewards();
       scene->ApplyPropChanges();
       scene->ToggleMapObjects();
     }
+    scene->Begun = false;
     scene->RunCount = AddAmounts(scene->RunCount, 1);
     if (scene == this) break;
   }
@@ -181,12 +192,16 @@ void TScene::CatchUpPrevious() {
 
 void TScene::ApplyBarter() {
   CatchUpPrevious();
-  if (CanRun()) ApplyBarterCounts();
+  if (!CouldRun()) return;
+  Begun = true;
+  ApplyBarterCounts();
 }
 
 void TScene::ApplyMake() {
   CatchUpPrevious();
-  if (CanRun()) ApplyMakeCounts();
+  if (!CouldRun()) return;
+  Begun = true;
+  ApplyMakeCounts();
 }
 
 bool TScene::RequirementsMet() const {
@@ -304,8 +319,7 @@ void TScene::ApplyMakeCounts() {
       Inputs[i].Prop->Amount = SaturateAmount(Inputs[i].Prop->Amount - count * Inputs[i].Amount);
   for (int i = 0; i < kind.Outputs; ++i)
     if (IsCounted(Outputs[i].Prop))
-      Outputs[i].Prop->Amount =
-          SaturateAmount(Outputs[i].Prop->Amount + count * Outputs[i].Amount);
+      Outputs[i].Prop->Amount = SaturateAmount(Outputs[i].Prop->Amount + count * Outputs[i].Amount);
   for (int i = 0; i < kind.Inputs; ++i)
     if (IsCounted(Inputs[i].Prop)) NotBelowZero(Inputs[i].Prop);
   for (int i = 0; i < kind.Outputs; ++i)

@@ -135,8 +135,14 @@ class TScene : public TItem {
   bool ToggleSiteObjects = false;
   TGroup* ObjectGroups[2] = {};
   bool EndsRun = false;
+  // The replay applied the scene's barter or make: the scene ran, whatever its tests say once
+  // the trade has changed the amounts, and its other effects follow when it is counted.
+  bool Begun = false;
 
-  void Reset() { RunCount = 0; }
+  void Reset() {
+    RunCount = 0;
+    Begun = false;
+  }
   // Loads the sounds that can be heard, the picture and the effect running the scene may need.
   void Preload();
   // "SceneLegendH" and the id in upper-case hexadecimal.
@@ -189,4 +195,7 @@ class TScene : public TItem {
  private:
   // The scenes of the current round before this one that have not run yet catch up.
   void CatchUpPrevious();
+  // CanRun as live play asked it when it chose the scene: the first choice of a run counted by
+  // the replay is made with the count from before the run.
+  bool CouldRun();
 };

@@ -29,6 +29,7 @@ void TSite::Reset() {
   RespawnTime = -1;
   Respawned = false;
   Disabled = false;
+  RunsAtChoice = -1;
   // RandomValue is drawn again before a scene of the new game can use it.
   for (TItem* item = Scenes->GetFirst(); item; item = item->GetNext())
     static_cast<TScene*>(item)->Reset();
@@ -132,15 +133,32 @@ void TSite::ScheduleRespawn() {
   RespawnTime = AddAmounts(now, SaturateAmount(RoundHalfEven(scaled)));
 }
 
+void TSite::Disable() {
+  if (Visited && (Respawned ? ToggleOnRespawn : Completions == 0 && ToggleOnVisit))
+    ToggleMapObjects();
+  Disabled = true;
+  RespawnTime = -1;
+  Respawned = false;
+}
+
+void TSite::Respawn(int32_t randomValue) {
+  if (ToggleOnRespawn) ToggleMapObjects();
+  RespawnTime = -1;
+  Respawned = true;
+  RandomValue = randomValue;
+}
+
 void TSite::Complete(int32_t recordedRespawnTime) {
+  // The scenes of the run not yet counted catch up first: live play chose them before it counted
+  // the completion, so a scene that tests this site's completions is chosen as it was then.
+  auto* last = static_cast<TScene*>(Scenes->GetLast());
+  if (last && last->RunCount <= Completions) last->CatchUp();
   Completions = AddAmounts(Completions, 1);
   if (TimeValue > 0) AddGameTime(TimeValue);
   Respawned = false;
   RespawnTime = recordedRespawnTime;
   // The scenario may have changed since the log was written.
   if ((GetRespawnMin() >= 0) != (RespawnTime >= 0)) ScheduleRespawn();
-  auto* last = static_cast<TScene*>(Scenes->GetLast());
-  if (last && last->RunCount < Completions) last->CatchUp();
   if (RespawnsAtOnce()) Runs = AddAmounts(Completions, 1);
 }
 

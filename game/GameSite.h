@@ -59,6 +59,10 @@ class TSite : public TNamedItem {
   bool Respawned = false;
   bool Disabled = false;
   int32_t RandomValue = 0;
+  // The replay counted a run that live play began before counting it: until the catching up
+  // reaches the scene live play chose first, the scenes are tested with the runs counted before
+  // (this value); -1 when there is no such run.
+  int32_t RunsAtChoice = -1;
 
   explicit TSite(std::string name);
 
@@ -91,7 +95,13 @@ class TSite : public TNamedItem {
   // Sets RespawnTime from the game clock: -1 for a site that never comes back; a fixed delay;
   // or a random delay that grows with the completions. Sums stop at the 32-bit ends.
   void ScheduleRespawn();
-  // A completion replayed from the log with the respawn time recorded then.
+  // Disabled for the rest of the game; a visited site's objects go back (the respawn's toggle
+  // when it had respawned, else the first visit's when it was never completed).
+  void Disable();
+  // Back after a completion, with a new random value; the objects toggle when the site says so.
+  void Respawn(int32_t randomValue);
+  // A completion replayed from the log with the respawn time recorded then; the scenes of the
+  // run the log counted only by it catch up first.
   void Complete(int32_t recordedRespawnTime);
   // The scene the next run step starts with: the first runnable scene of the current round that
   // has not run yet (scenes passed over count as run); nullptr when none is left.

@@ -42,6 +42,27 @@ TEvent* EventOf(TItem* item) {
   return static_cast<TEvent*>(item);
 }
 
+// The events of freed logs, chained through Next, for the next load to take instead of fresh
+// allocations: a large profiles file then loads without a million allocations and frees each
+// time. Freed when the game stops.
+TItem* SpareEvents = nullptr;
+
+TEvent* TakeEvent() {
+  if (!SpareEvents) return new TEvent();
+  TItem* event = SpareEvents;
+  SpareEvents = event->Next;
+  event->Next = nullptr;
+  return EventOf(event);
+}
+
+void KeepEvents(TContainer& events) {
+  while (TItem* event = events.GetLast()) {
+    events.Remove(event, false);
+    event->Next = SpareEvents;
+    SpareEvents = event;
+  }
+}
+
 }  // namespace
 
 // --- Events ----------------------------------------------------------------------------------
@@ -65,8 +86,8 @@ std::unique_ptr<TEvent> TEvent::CreateForSite(int32_t kind, const TSite* site, i
   return event;
 }
 
-std::unique_ptr<TEvent> TEvent::CreateForScene(int32_t kind, const TSite* site,
-                                               const TScene* scene, int32_t value) {
+std::unique_ptr<TEvent> TEvent::CreateForScene(int32_t kind, const TSite* site, const TScene* scene,
+                                               int32_t value) {
   auto event = CreateForSite(kind, site, value);
   if (scene) event->Data.SceneId = scene->Id;
   return event;
@@ -143,32 +164,26 @@ void TEvent::Apply(TSite*& pendingSite) const {
       site->RandomValue = d.Value;
       break;
     case ekRunCounted:
+      // Live play chose the run's first scene before it counted the run.
+      site->RunsAtChoice = site->Runs;
       site->Runs = AddAmounts(site->Completions, 1);
       break;
     case ekLeft:
       pendingSite = nullptr;
+      site->RunsAtChoice = -1;
       break;
     case ekCompleted:
       pendingSite = nullptr;
       site->Complete(d.Value);
+      site->RunsAtChoice = -1;
       // Live play takes an ending site's player to the menu, never into its exit region.
       if (site->ExitRegion && !site->Ending) SetCurrentRegion(site->ExitRegion);
       break;
     case ekDisabled:
-      if (site->Visited) {
-        if (site->Respawned ? site->ToggleOnRespawn
-                            : site->Completions == 0 && site->ToggleOnVisit)
-          site->ToggleMapObjects();
-      }
-      site->Disabled = true;
-      site->RespawnTime = -1;
-      site->Respawned = false;
+      site->Disable();
       break;
     case ekRespawned:
-      if (site->ToggleOnRespawn) site->ToggleMapObjects();
-      site->RespawnTime = -1;
-      site->Respawned = true;
-      site->RandomValue = d.Value;
+      site->Respawn(d.Value);
       break;
     default:
       break;
@@ -183,8 +198,12 @@ bool TEvent::IsValidVisit() const {
 
 TCustomPlayerState::TCustomPlayerState() : Events(std::make_unique<TContainer>(false, true)) {}
 
+TCustomPlayerState::~TCustomPlayerState() {
+  KeepEvents(*Events);
+}
+
 void TCustomPlayerState::LoadFromStream(TStream& stream) {
-  Events->Clear();
+  KeepEvents(*Events);
   const int32_t count = ReadInt32(stream);
   if (count <= 0) return;
   // Checked against what the stream holds before any memory is taken.
@@ -195,7 +214,7 @@ void TCustomPlayerState::LoadFromStream(TStream& stream) {
   stream.ReadString(bytes, size);
   const char* at = bytes.data();
   for (int32_t i = 0; i < count; ++i, at += RecordSize) {
-    auto* event = new TEvent();
+    TEvent* event = TakeEvent();
     std::memcpy(&event->Data, at, RecordSize);
     Events->Add(event, false);
   }
@@ -216,6 +235,9 @@ void TCustomPlayerState::SaveToStream(TStream& stream) {
 }
 
 void TCustomPlayerState::Replay() {
+  // Without the game's model there is nothing to replay onto.
+  TAvatar* avatar = GetAvatar();
+  if (!avatar) return;
   TSite* pendingSite = nullptr;
   RegionBeforeTravelId = 0;
   for (TItem* item = Events->GetFirst(); item; item = item->GetNext()) {
@@ -227,8 +249,7 @@ void TCustomPlayerState::Replay() {
     event->Apply(pendingSite);
   }
   // A profile saved in the middle of a run goes on with it.
-  if (pendingSite)
-    if (TAvatar* avatar = GetAvatar()) avatar->GoTo(pendingSite, false);
+  if (pendingSite) avatar->GoTo(pendingSite, false);
 }
 
 void TCustomPlayerState::Restart() {
@@ -268,8 +289,7 @@ bool TCustomPlayerState::DropLastTravel() {
 
 void TCustomPlayerState::DropTrailingKind6(int32_t siteId) {
   for (TEvent* last = LastEvent();
-       last && last->Data.Kind == ekSceneCount && last->Data.SiteId == siteId;
-       last = LastEvent()) {
+       last && last->Data.Kind == ekSceneCount && last->Data.SiteId == siteId; last = LastEvent()) {
     Events->Remove(last, true);
     Changed();
   }
@@ -293,6 +313,13 @@ void TCustomPlayerState::Clear() {
   Events->Clear();
   Changed();
   Restart();
+}
+
+void ReleaseSpareEvents() {
+  while (TItem* event = SpareEvents) {
+    SpareEvents = event->Next;
+    delete event;
+  }
 }
 
 TCustomPlayerState* GetCurrentGameState() {

@@ -16,19 +16,19 @@ class TScene;
 
 // The event kinds, as stored.
 enum TEventKind : int32_t {
-  ekFirstVisit = 0,     // site, Value = the site's new random value
-  ekGoTo = 1,           // site
-  ekArrived = 2,        // site that starts by itself
-  ekRunCounted = 3,     // site
-  ekLeft = 4,           // site
-  ekCompleted = 5,      // site, Value = the respawn time computed at completion
-  ekSceneCount = 6,     // site, scene, Value = the scene's run count after the run
-  ekBarter = 7,         // site, scene, Counts
-  ekMake = 8,           // site, scene, Counts
-  ekDisabled = 9,       // site
-  ekRespawned = 10,     // site, Value = the new random value
-  ekTravel = 11,        // region
-  ekButtonEnabled = 12, // Value = 1..3
+  ekFirstVisit = 0,       // site, Value = the site's new random value
+  ekGoTo = 1,             // site
+  ekArrived = 2,          // site that starts by itself
+  ekRunCounted = 3,       // site
+  ekLeft = 4,             // site
+  ekCompleted = 5,        // site, Value = the respawn time computed at completion
+  ekSceneCount = 6,       // site, scene, Value = the scene's run count after the run
+  ekBarter = 7,           // site, scene, Counts
+  ekMake = 8,             // site, scene, Counts
+  ekDisabled = 9,         // site
+  ekRespawned = 10,       // site, Value = the new random value
+  ekTravel = 11,          // region
+  ekButtonEnabled = 12,   // Value = 1..3
   ekRecommendation = 13,  // Value = code
   ekButtonDisabled = 14,  // Value = 1..3
   ekStashed = 15,
@@ -81,6 +81,8 @@ class TCustomPlayerState : public TPlayerState {
   int32_t RegionBeforeTravelId = 0;
 
   TCustomPlayerState();
+  // The events are kept for the next load to take.
+  ~TCustomPlayerState() override;
 
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
@@ -105,6 +107,9 @@ class TCustomPlayerState : public TPlayerState {
  private:
   bool DropLast(int32_t kind);
 };
+
+// Frees the events that freed logs left for later loads to take.
+void ReleaseSpareEvents();
 
 // The current player's state; nullptr without a current player.
 TCustomPlayerState* GetCurrentGameState();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineGame.h"
 #include "engine/EnginePlayers.h"
+#include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "game/GameAvatar.h"
 #include "game/GameMap.h"
@@ -52,6 +54,16 @@ TScenarioWorld EventWorld() {
   make.Dialog = 49;  // make 11: 2 gold make a rope
   make.Inputs[0] = {"Gold", 2};
   make.Outputs[0] = {"Rope", 1};
+  // Scenes that test their own site: only while it has never run, only once it has.
+  TWorldScene firstRunOnly{.ConditionSite = "Shrine", .ConditionType = 4, .Dialog = 33};
+  firstRunOnly.Outputs[0] = {"Gold", 5};
+  TWorldScene laterRunsOnly{.ConditionSite = "Shrine", .ConditionType = 1, .Dialog = 33};
+  laterRunsOnly.Outputs[0] = {"Rope", 1};
+  // And scenes that test their own site's completions: only once it was completed, only before.
+  TWorldScene repeatVisitsOnly{.ConditionSite = "Chapel", .ConditionType = 2, .Dialog = 33};
+  repeatVisitsOnly.Outputs[0] = {"Gold", 5};
+  TWorldScene firstVisitOnly{.ConditionSite = "Chapel", .ConditionType = 5, .Dialog = 33};
+  firstVisitOnly.Outputs[0] = {"Rope", 1};
   TWorldRegion moor;
   moor.Name = "Moor";
   moor.Plots = {{.Group = "G1Trees"}};
@@ -65,7 +77,9 @@ TScenarioWorld EventWorld() {
                  .ToggleOnRespawn = true,
                  .Scenes = {reward, barter, make}},
                 {.Name = "Gate", .Ending = true, .ExitRegion = "Hill"},
-                {.Name = "Mill"}};
+                {.Name = "Mill"},
+                {.Name = "Shrine", .Scenes = {firstRunOnly, laterRunsOnly}},
+                {.Name = "Chapel", .Scenes = {repeatVisitsOnly, firstVisitOnly}}};
   TWorldRegion hill;
   hill.Name = "Hill";
   TWorldRegion camp;
@@ -168,8 +182,8 @@ class Events : public testing_support::StorageTest {
         out << '\n';
       }
     }
-    out << NameOf(GetCurrentRegion()) << ' ' << NameOf(GetPreviousRegion()) << ' '
-        << GetGameTime() << ' ' << GetRecommendedTarget() << ' ' << NameOf(GetMusicOverride());
+    out << NameOf(GetCurrentRegion()) << ' ' << NameOf(GetPreviousRegion()) << ' ' << GetGameTime()
+        << ' ' << GetRecommendedTarget() << ' ' << NameOf(GetMusicOverride());
     for (int32_t button = 1; button <= 3; ++button) out << ' ' << IsPlayButtonEnabled(button);
     out << ' ' << GetAvatar()->State << ' ' << NameOf(GetAvatar()->Site);
     return out.str();
@@ -178,7 +192,8 @@ class Events : public testing_support::StorageTest {
 
 TEST_F(Events, LogSavedInTheProfilesFileLoadsAndSavesByteForByte) {
   std::vector<TEventRecord> events;
-  for (int32_t kind = -1; kind <= 18; ++kind) events.push_back({kind, kind * 3, kind * 5, 7, -kind});
+  for (int32_t kind = -1; kind <= 18; ++kind)
+    events.push_back({kind, kind * 3, kind * 5, 7, -kind});
   events.push_back({7, 1, 2, 3, 0, std::array<uint16_t, 8>{1, 0, 65535, 4, 5, 6, 7, 8}});
   TProfilesDescription file;
   file.Profiles = {{.Name = "Ada", .Events = events}, {.Name = "Bo"}};
@@ -302,7 +317,8 @@ TEST_F(Events, EachKindStoresItsFieldsAndReplays) {
          EXPECT_EQ(Prop("Gold")->Amount, 15);  // the run's scenes caught up
          EXPECT_EQ(rewardScene->RunCount, 1);
        }},
-      {"ending completed: no exit region", [&] { return TEvent::CreateForSite(ekCompleted, gate, -1); },
+      {"ending completed: no exit region",
+       [&] { return TEvent::CreateForSite(ekCompleted, gate, -1); },
        Record(5, moor->Id, gate->Id, 0, -1), nothing,
        [&](TSite*) {
          EXPECT_EQ(gate->Completions, 1);
@@ -315,7 +331,8 @@ TEST_F(Events, EachKindStoresItsFieldsAndReplays) {
          EXPECT_EQ(Prop("Gold")->Amount, 15);
          EXPECT_FLOAT_EQ(moor->Tint.R, 0.5f);
        }},
-      {"scene count not above the count", [&] { return TEvent::CreateForScene(ekSceneCount, well, rewardScene, 1); },
+      {"scene count not above the count",
+       [&] { return TEvent::CreateForScene(ekSceneCount, well, rewardScene, 1); },
        Record(6, moor->Id, well->Id, rewardScene->Id, 1),
        [&] {
          well->RandomValue = 50;
@@ -486,8 +503,8 @@ TEST_F(Events, ReplayOfWholeLogs) {
 
   // The run finished and the site completed; the replay ends in the exit region, no site left.
   Log({SiteRecord(ekFirstVisit, well, 50), SiteRecord(ekGoTo, well), SiteRecord(ekRunCounted, well),
-       SceneRecord(ekBarter, 2, 1), SceneRecord(ekSceneCount, 2, 1),
-       SceneRecord(ekMake, 3, 0), SiteRecord(ekCompleted, well, 5)});
+       SceneRecord(ekBarter, 2, 1), SceneRecord(ekSceneCount, 2, 1), SceneRecord(ekMake, 3, 0),
+       SiteRecord(ekCompleted, well, 5)});
   State().Restart();
   EXPECT_EQ(GetAvatar()->Site, nullptr);
   EXPECT_EQ(GetAvatar()->State, 1);
@@ -500,6 +517,36 @@ TEST_F(Events, ReplayOfWholeLogs) {
   const std::string once = Snapshot();
   State().Restart();
   EXPECT_EQ(Snapshot(), once);
+
+  // Live play chose the shrine's first scene before it counted the run, and the second after:
+  // both ran. The replay counts the run first and still rebuilds both.
+  TSite* shrine = Named<TSite>(*moor->Sites, "Shrine");
+  auto* firstRunOnly = static_cast<TScene*>(shrine->Scenes->GetFirst());
+  Log({SiteRecord(ekFirstVisit, shrine, 50), SiteRecord(ekGoTo, shrine),
+       SiteRecord(ekRunCounted, shrine), SiteRecord(ekCompleted, shrine, -1)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 15);
+  EXPECT_EQ(Prop("Rope")->Amount, 3);
+  EXPECT_EQ(shrine->RunsAtChoice, -1);
+  // Left after the first scene: only it ran.
+  Log({SiteRecord(ekFirstVisit, shrine, 50), SiteRecord(ekGoTo, shrine),
+       SiteRecord(ekRunCounted, shrine),
+       Record(ekSceneCount, moor->Id, shrine->Id, firstRunOnly->Id, 1),
+       SiteRecord(ekLeft, shrine)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 15);
+  EXPECT_EQ(Prop("Rope")->Amount, 2);
+  EXPECT_EQ(shrine->RunsAtChoice, -1);
+
+  // Live play chose the chapel's scenes before it counted the completion: only the one for a site
+  // never completed ran.
+  TSite* chapel = Named<TSite>(*moor->Sites, "Chapel");
+  Log({SiteRecord(ekFirstVisit, chapel, 50), SiteRecord(ekGoTo, chapel),
+       SiteRecord(ekRunCounted, chapel), SiteRecord(ekCompleted, chapel, -1)});
+  State().Restart();
+  EXPECT_EQ(Prop("Gold")->Amount, 10);
+  EXPECT_EQ(Prop("Rope")->Amount, 3);
+  EXPECT_EQ(chapel->Completions, 1);
 
   // The replay of a travel keeps the region it left.
   Log({Record(ekTravel, GetCampRegion()->Id, 0, 0, 0)});
@@ -537,17 +584,28 @@ TEST_F(Events, ShorteningRules) {
       {"only at the end", {count1, goTo, count2}, trailing, true, {6, 1}},
       {"another site's count stops it", {count1, gateCount, count2}, trailing, true, {6, 6}},
       {"barter stays", {count1, barter}, trailing, true, {6, 7}},
-      {"go-to at the end", {count1, goTo},
-       [](TCustomPlayerState& s) { return s.DropLastGoTo(); }, true, {6}},
-      {"go-to not last", {goTo, count1},
-       [](TCustomPlayerState& s) { return s.DropLastGoTo(); }, false, {1, 6}},
-      {"travel at the end", {goTo, travel},
-       [](TCustomPlayerState& s) { return s.DropLastTravel(); }, true, {1}},
-      {"no travel", {}, [](TCustomPlayerState& s) { return s.DropLastTravel(); }, false, {}},
-      {"undo to the last visit", {goTo, count1, millGoTo, count2, travel}, lastVisit, true,
+      {"go-to at the end",
+       {count1, goTo},
+       [](TCustomPlayerState& s) { return s.DropLastGoTo(); },
+       true,
+       {6}},
+      {"go-to not last",
+       {goTo, count1},
+       [](TCustomPlayerState& s) { return s.DropLastGoTo(); },
+       false,
        {1, 6}},
-      {"undo passes a visit of a site that is gone", {goTo, count1, goneGoTo, count2}, lastVisit,
-       true, {}},
+      {"travel at the end",
+       {goTo, travel},
+       [](TCustomPlayerState& s) { return s.DropLastTravel(); },
+       true,
+       {1}},
+      {"no travel", {}, [](TCustomPlayerState& s) { return s.DropLastTravel(); }, false, {}},
+      {"undo to the last visit", {goTo, count1, millGoTo, count2, travel}, lastVisit, true, {1, 6}},
+      {"undo passes a visit of a site that is gone",
+       {goTo, count1, goneGoTo, count2},
+       lastVisit,
+       true,
+       {}},
       {"undo without a visit empties the log", {count1, travel}, lastVisit, true, {}},
   };
   for (const TCase& c : cases) {
@@ -573,6 +631,27 @@ TEST_F(Events, ShorteningRules) {
   EXPECT_TRUE(ArePlayersChanged());
   EXPECT_FALSE(State().HasEvents());
   EXPECT_EQ(GetRecommendedTarget(), 9);
+}
+
+// Loading the game data rebuilds the current profile's game from its log.
+class LoadedGame : public testing_support::StorageTest {};
+
+TEST_F(LoadedGame, PreloadingTheDataReplaysTheCurrentProfile) {
+  system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+  StartStorage();
+  InitializeScript();
+  InitializeGame();
+  TProfilesDescription file;
+  file.Profiles = {{.Name = "Ada"},
+                   {.Name = "Bo", .Events = {{ekButtonEnabled, 0, 0, 0, 3}, {ekStashed}}}};
+  file.CurrentIndex = 2;
+  store.Store().Files["Save.dat"] = WriteProfilesFile(file);
+  InitializePlayers();
+  PreloadResources();
+  ASSERT_TRUE(IsScenarioLoaded());
+  EXPECT_TRUE(IsPlayButtonEnabled(3));
+  EXPECT_FALSE(IsPlayButtonEnabled(1));
+  EXPECT_EQ(GetCurrentRegion(), GetStartRegion());
 }
 
 }  // namespace

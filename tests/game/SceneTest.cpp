@@ -84,8 +84,7 @@ class Scenes : public game_testing::GameModel {
   TRegion* Region(const char* name) { return Named<TRegion>(GetRegions(), name); }
   TScene* SceneAt(int32_t index) { return static_cast<TScene*>(well->Scenes->GetItem(index)); }
   std::vector<int32_t> Amounts() {
-    return {Prop("Gold")->Amount, Prop("Rope")->Amount, Prop("Wood")->Amount,
-            Prop("Fear")->Amount};
+    return {Prop("Gold")->Amount, Prop("Rope")->Amount, Prop("Wood")->Amount, Prop("Fear")->Amount};
   }
   void SetCounts(std::initializer_list<uint16_t> counts) {
     std::fill(std::begin(GetAvatar()->Counts), std::end(GetAvatar()->Counts), 0);
@@ -145,6 +144,7 @@ TEST_F(Scenes, HasDialogByKind) {
     int32_t Rope;  // the requirement asks for 2
     bool Shows;
   };
+  // clang-format off
   const TCase cases[] = {
       {"none", dlgNone, true, true, true, 0, 0, 2, false},
       {"floating text, nothing to show", dlgFloatingText, false, false, false, 0, 0, 2, false},
@@ -164,6 +164,7 @@ TEST_F(Scenes, HasDialogByKind) {
       {"barter", dlgBarter3, false, false, false, 0, 0, 2, true},
       {"make", dlgMake81, false, false, false, 0, 0, 2, true},
   };
+  // clang-format on
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     scene->Dialog = c.Dialog;
@@ -251,6 +252,7 @@ TEST_F(Scenes, EffectsOfEachDialogKind) {
     std::vector<int32_t> Before;  // Gold, Rope, Wood, Fear
     std::vector<int32_t> After;
   };
+  // clang-format off
   const TCase cases[] = {
       {"text changes nothing", dlgText, {}, {}, {}, {10, 2, 5, 0}, {10, 2, 5, 0}},
       {"requirements take nothing", dlgRequirements2, {{"Gold", 3}, {"Rope", 1}}, {}, {},
@@ -285,14 +287,16 @@ TEST_F(Scenes, EffectsOfEachDialogKind) {
       {"make: hidden inputs untouched, others to 0", dlgMake21, {{"Wood", 2}, {"Fear", 1}},
        {{"Rope", 1}}, {4}, {10, 2, 5, 0}, {10, 6, 0, 0}},
   };
+  // clang-format on
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     scene->Dialog = c.Dialog;
     scene->ChangeProps[0] = scene->ChangeProps[1] = nullptr;
     for (int i = 0; i < SceneSlotCount; ++i) {
-      scene->Inputs[i] = i < static_cast<int>(c.Inputs.size())
-                             ? TPropSlot{Named<TProp>(GetProps(), c.Inputs[i].Prop), c.Inputs[i].Amount}
-                             : TPropSlot{};
+      scene->Inputs[i] =
+          i < static_cast<int>(c.Inputs.size())
+              ? TPropSlot{Named<TProp>(GetProps(), c.Inputs[i].Prop), c.Inputs[i].Amount}
+              : TPropSlot{};
       scene->Outputs[i] =
           i < static_cast<int>(c.Outputs.size())
               ? TPropSlot{Named<TProp>(GetProps(), c.Outputs[i].Prop), c.Outputs[i].Amount}
@@ -373,6 +377,28 @@ TEST_F(Scenes, RunRebuiltFromItsEventsEqualsLivePlay) {
   EXPECT_EQ(Amounts(), liveAmounts);
   EXPECT_EQ(GetStartRegion()->Tint, liveTint);
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(SceneAt(i)->RunCount, 1) << i;
+
+  // A barter that spends what the scene's own range asks for: live play applied the scene's
+  // other effects all the same, and so does the rebuilt run.
+  ResetScenario();
+  well->RandomValue = 50;
+  TScene* barter = SceneAt(2);
+  barter->RangeProps[0] = Prop("Rope");
+  barter->Ranges[0] = {1, 100};
+  SetCounts({5});
+  barter->ApplyBarter();  // all five ropes, the reward's three among them
+  EXPECT_EQ(Prop("Rope")->Amount, 0);
+  EXPECT_EQ(Prop("Gold")->Amount, 30);
+  barter->CatchUp();
+  EXPECT_EQ(Prop("Wood")->Amount, 6);  // its change is applied, though it could not run now
+  SetCounts({3});
+  barter->ApplyBarter();  // counted already, not repeatable: no second trade
+  EXPECT_EQ(Prop("Gold")->Amount, 30);
+  barter->Repeatable = true;
+  barter->Ranges[0] = {4, 100};
+  barter->CatchUp();  // nothing begun: the tests decide again
+  EXPECT_EQ(Prop("Wood")->Amount, 6);
+  barter->RangeProps[0] = nullptr;
 
   // A barter of a scene that cannot run pays nothing.
   ResetScenario();

@@ -42,8 +42,8 @@ TScenarioWorld SiteWorld() {
              {.Name = "Fear", .Kind = worldHiddenVariable}};
   TWorldRegion moor;
   moor.Name = "Moor";
-  moor.Plots = {{.Group = "G1Trees"}, {.Group = "G1Trees", .InitialHidden = true},
-                {.Group = "G2Birds"}};
+  moor.Plots = {
+      {.Group = "G1Trees"}, {.Group = "G1Trees", .InitialHidden = true}, {.Group = "G2Birds"}};
   TWorldSite well;
   well.Name = "Well";
   well.ObjectGroup = "G1Trees";
@@ -200,7 +200,7 @@ TEST_F(Sites, ReplayedCompletionRebuildsTheScenesOfTheRunNotYetCounted) {
   Prop("Gold")->Amount = 7;
   well->Complete(-1);
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(SceneAt(well, i)->RunCount, 1) << i;
-  EXPECT_EQ(Prop("Gold")->Amount, 7);  // the reward is not given twice
+  EXPECT_EQ(Prop("Gold")->Amount, 7);   // the reward is not given twice
   EXPECT_EQ(Prop("Fear")->Amount, -3);  // a hidden variable may go below 0
   // The next completion catches up the whole second round; only the repeatable scene applies.
   well->Complete(-1);
@@ -268,8 +268,10 @@ TEST_F(Sites, ObjectGroupTogglesEveryPlotAndFlagsWithoutMarks) {
 
   struct TCase {
     bool NoIcon, StartsByItself, Marks, Flagged;
-  } cases[] = {{false, false, false, false}, {true, false, false, true},
-               {false, true, false, true},   {true, true, true, false}};
+  } cases[] = {{false, false, false, false},
+               {true, false, false, true},
+               {false, true, false, true},
+               {true, true, true, false}};
   for (const TCase& c : cases) {
     well->NoIcon = c.NoIcon;
     well->StartsByItself = c.StartsByItself;
