@@ -233,19 +233,10 @@ void TAvatar::CheckSites() {
     auto* site = static_cast<TSite*>(item);
     if (site->Disabled) continue;
     if (site->IsDisabledByConditions()) {
-      if (site->Visited &&
-          ((site->Respawned && site->ToggleOnRespawn) ||
-           (!site->Respawned && site->Completions == 0 && site->ToggleOnVisit)))
-        site->ToggleMapObjects();
-      site->Disabled = true;
-      site->RespawnTime = -1;
-      site->Respawned = false;
+      site->Disable();
       RecordForSite(ekDisabled, site);
     } else if (site->RespawnTime >= 0 && GetGameTime() >= site->RespawnTime) {
-      if (site->ToggleOnRespawn) site->ToggleMapObjects();
-      site->RespawnTime = -1;
-      site->Respawned = true;
-      site->RandomValue = RandomSiteValue();
+      site->Respawn(RandomSiteValue());
       RecordForSite(ekRespawned, site, site->RandomValue);
     }
   }
@@ -375,8 +366,7 @@ void TAvatar::FinishSite() {
   site->ScheduleRespawn();
   if (TCustomPlayerState* state = GetCurrentGameState()) state->DropTrailingKind6(site->Id);
   RecordForSite(ekCompleted, site, site->RespawnTime);
-  if (site->RespawnMin == 0 && site->RespawnMax == 0)
-    site->Runs = AddAmounts(site->Completions, 1);
+  if (site->RespawnsAtOnce()) site->Runs = AddAmounts(site->Completions, 1);
   if (site->Ending) {
     SwitchFormThen("Menu", "FadeEnding", SaveProfilesOfCurrentPlayer);
     State = 1;

@@ -239,17 +239,11 @@ TScenarioWorld RandomWorld(uint32_t seed) {
           scene.RandomMin = dice.Between(1, 60);
           scene.RandomMax = dice.Between(scene.RandomMin, 100);
         }
-        // Conditions on other sites only: one on the scene's own site's runs or completions is
-        // tested live when the scene is chosen, but on replay only after the run's count or
-        // the completion it rebuilds (left open, see the notes).
-        if (!sites.empty() && dice.Chance(15)) {
-          scene.ConditionSite = dice.One(sites);
+        if (dice.Chance(15)) {
+          scene.ConditionSite = dice.Chance(30) || sites.empty() ? site.Name : dice.One(sites);
           scene.ConditionType = dice.Between(0, 5);
         }
-        // No ranges on an exchange's scene yet: its replayed count tests them again after the
-        // exchange (told to the log's side).
-        bool exchange = (scene.Dialog >= dlgBarter1 && scene.Dialog <= dlgMake81);
-        if (!exchange && dice.Chance(15)) {
+        if (dice.Chance(15)) {
           scene.RangeProps[0] = dice.One(props);
           scene.Ranges[0] = {0, dice.Between(2, 10)};
         }
