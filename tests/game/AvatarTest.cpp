@@ -217,6 +217,38 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
          EXPECT_EQ(SiteNamed("Bell")->Runs, 1);
          EXPECT_EQ(SiteNamed("Bell")->Completions, 0);
        }},
+      {"a cancel after scenes passed over records the count of the last of them",
+       [] {
+         TWorldScene later = Scene(dlgNone, 0.0f);  // only once the bell has been completed
+         later.ConditionSite = "Bell";
+         later.ConditionType = 2;
+         return Vale({Site("Bell", TileOfBell, {later, Scene(dlgTextStop, 0.75f)})});
+       },
+       {{actRest, "", true, -1, "*", {}},
+        {actClick, "Bell", true, 6, "Bell", {ekGoTo}},
+        {actNone, "", false, 6, "Bell", {ekGoTo}},
+        {actCancel, "", true, 2, "", {ekGoTo, ekRunCounted, ekSceneCount, ekLeft}}},
+       [this] {
+         auto* first = static_cast<TScene*>(SiteNamed("Bell")->Scenes->GetFirst());
+         EXPECT_EQ(first->RunCount, 1);
+         EXPECT_EQ(static_cast<TEvent*>(Log().Events->GetLast()->GetPrev())->Data.SceneId,
+                   first->Id);
+       }},
+      {"a first visit has the sites checked at once",
+       [] {
+         TWorldSite shade = Site("Shade", TileOfBell + 1, {});
+         shade.DisablingSites[0] = "Bell";  // gone once the bell is found
+         shade.DisablingTypes[0] = 0;
+         return Vale({Site("Bell", TileOfBell, {}), shade});
+       },
+       {{actNone, "", true, 2, "", {}},
+        {actNone, "", true, 2, "Bell", {}},
+        {actNone, "", false, 2, "Bell", {}},
+        {actNone, "", false, 2, "Bell", {}},
+        {actNone, "", false, 2, "Bell", {}},
+        {actNone, "", false, 2, "", {ekFirstVisit, ekDisabled}},
+        {actNone, "", true, 3, "", {ekFirstVisit, ekDisabled}}},
+       [this] { EXPECT_TRUE(SiteNamed("Shade")->Disabled); }},
       {"a cancel in a run counted before the go-to takes the go-to back and records nothing",
        [] {
          TWorldScene ask = Scene(dlgRequirements1, 0.75f);  // nothing required: both answers
