@@ -136,6 +136,8 @@ class AvatarStates : public PlayTest {
 };
 
 TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
+  const std::vector<int32_t> gateDone = {ekGoTo, ekRunCounted, ekCompleted, ekButtonEnabled,
+                                         ekRecommendation};
   const TCase cases[] = {
       {"a reveal goes on without input, the search for the next site waits for it",
        [] { return Vale({Site("Bell", TileOfBell, {Scene(dlgText, 0.75f)})}); },
@@ -275,14 +277,10 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
          return Vale({gate});
        },
        {{actRest, "", true, -1, "*", {}},
-        {actClick, "Gate", true, 0, "",
-         {ekGoTo, ekRunCounted, ekCompleted, ekButtonEnabled, ekRecommendation}},
-        {actNone, "", false, 0, "",
-         {ekGoTo, ekRunCounted, ekCompleted, ekButtonEnabled, ekRecommendation}},
-        {actNone, "", false, 0, "",
-         {ekGoTo, ekRunCounted, ekCompleted, ekButtonEnabled, ekRecommendation}},
-        {actNone, "", false, 2, "",
-         {ekGoTo, ekRunCounted, ekCompleted, ekButtonEnabled, ekRecommendation}}},
+        {actClick, "Gate", true, 0, "", gateDone},
+        {actNone, "", false, 0, "", gateDone},
+        {actNone, "", false, 0, "", gateDone},
+        {actNone, "", false, 2, "", gateDone}},
        [this] {
          EXPECT_EQ(GetCurrentRegion(), RegionNamed("Hill"));
          EXPECT_EQ(GetAvatar()->TargetRegion, nullptr);
@@ -340,10 +338,10 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
        }},
       {"a duration that is not a positive finite number is over at once",
        [] {
-         return Vale({Site("Odd", -1,
-                           {Scene(dlgNone, std::numeric_limits<float>::infinity()),
-                            Scene(dlgNone, std::numeric_limits<float>::quiet_NaN()),
-                            Scene(dlgNone, -2.0f)})});
+         return Vale({Site(
+             "Odd", -1,
+             {Scene(dlgNone, std::numeric_limits<float>::infinity()),
+              Scene(dlgNone, std::numeric_limits<float>::quiet_NaN()), Scene(dlgNone, -2.0f)})});
        },
        {{actRest, "", true, -1, "*", {}},
         {actClick, "Odd", true, 7, "Odd", {ekGoTo}},
@@ -394,8 +392,8 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
        }},
       {"earned achievements are offered one by one, in list order",
        [] {
-         return Vale({}, {{"Rich", 0, 0, "", false, "", 5, "Coins"},
-                          {"Poor", 0, 1, "", false, "", 0, ""}});
+         return Vale(
+             {}, {{"Rich", 0, 0, "", false, "", 5, "Coins"}, {"Poor", 0, 1, "", false, "", 0, ""}});
        },
        {{actNone, "", true, 2, "", {}},
         {actNone, "", true, 3, "", {}},

@@ -139,7 +139,7 @@ TScenarioWorld RandomWorld(uint32_t seed) {
   w.Pools.Figures = {"F1Stone"};
   w.Pools.Groups = {"G1Birds", "G2Fires"};
   const std::vector<std::string> props = {"Gold", "Wood", "Dog", "Map", "Fear", "Task"};
-  const int32_t kinds[] = {worldProperty, worldItem, worldCompanion,
+  const int32_t kinds[] = {worldProperty, worldItem,           worldCompanion,
                            worldItem,     worldHiddenVariable, worldTask};
   for (size_t i = 0; i < props.size(); ++i)
     w.Props.push_back({props[i], 0, kinds[i], false, "", 0, "", dice.Between(0, 5)});
@@ -148,8 +148,8 @@ TScenarioWorld RandomWorld(uint32_t seed) {
   const std::vector<std::string> sounds = {"", "S1Chime", "S1Drum"};
   const std::vector<int32_t> tints = {0, 0, 0, 40, 150, 260, 900, 901, 1000, 1001};
   // Not 1 and 3: a recommended camp or world-map button would close every site for good.
-  const std::vector<int32_t> actions = {0, 0, 0, 0, 2, 9, 10, 11, 12, 13,
-                                        19, 21, 22, 23, 50, 51, 300, 600};
+  const std::vector<int32_t> actions = {0,  0,  0,  0,  2,  9,  10, 11,  12,
+                                        13, 19, 21, 22, 23, 50, 51, 300, 600};
   std::vector<std::string> sites;
   int32_t siteCount = 0;
   for (const std::string& name : regions) {
@@ -318,8 +318,8 @@ class ScriptedPlayer : public PlayTest {
       for (int32_t i = 0; i < scene->GetDialogProp().Inputs && i < 8; ++i)
         counts[i] = static_cast<uint16_t>(Pick(4));
     if (scene->IsMake()) counts[0] = static_cast<uint16_t>(Pick(4));
-    lastAct = "accept scene " + std::to_string(scene->Id) + " counts " +
-              std::to_string(counts[0]) + "," + std::to_string(counts[1]);
+    lastAct = "accept scene " + std::to_string(scene->Id) + " counts " + std::to_string(counts[0]) +
+              "," + std::to_string(counts[1]);
     AcceptScene(counts);
   }
 
@@ -411,51 +411,41 @@ class ScriptedPlayer : public PlayTest {
       ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": the replay after "
                             << lastAct << " does not settle";
       std::string replayed = Snapshot();
-      ASSERT_TRUE(live == replayed) << "seed " << seed << " step " << step << " after " << lastAct
-                                << "\n"
-                                << Differences(live, replayed) << "log" << LogText();
+      ASSERT_TRUE(live == replayed)
+          << "seed " << seed << " step " << step << " after " << lastAct << "\n"
+          << Differences(live, replayed) << "log" << LogText();
     }
   }
 };
 
-constexpr uint32_t SeedCount = 48;
-constexpr int32_t StepsPerSeed = 400;
-
-// QM_REPLAY_SEED plays that one seed again (a failure names it); QM_REPLAY_SEEDS plays that many.
-TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlay) {
+// The seeds to play: 1 to count, or QM_REPLAY_SEED alone (a failure names its seed), or
+// QM_REPLAY_SEEDS of them from there.
+std::vector<uint32_t> Seeds(uint32_t count) {
   uint32_t first = 1;
-  uint32_t last = SeedCount;
+  uint32_t last = count;
   if (const char* one = std::getenv("QM_REPLAY_SEED")) first = last = std::stoul(one);
   if (const char* many = std::getenv("QM_REPLAY_SEEDS")) last = first + std::stoul(many) - 1;
-  for (uint32_t seed = first; seed <= last; ++seed) {
+  std::vector<uint32_t> seeds;
+  for (uint32_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlay) {
+  for (uint32_t seed : Seeds(48)) {
     TearDown();
     SetUp();
     ASSERT_NO_FATAL_FAILURE(StartDemoWorld());
-    ASSERT_NO_FATAL_FAILURE(Play(seed, StepsPerSeed));
+    ASSERT_NO_FATAL_FAILURE(Play(seed, 400));
   }
 }
 
-}  // namespace
-}  // namespace game_testing
-
-namespace game_testing {
-namespace {
-
-constexpr uint32_t WorldCount = 48;
-constexpr int32_t StepsPerWorld = 200;
-
-// QM_REPLAY_SEED and QM_REPLAY_SEEDS choose the worlds here too.
 TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlayInRandomWorlds) {
-  uint32_t first = 1;
-  uint32_t last = WorldCount;
-  if (const char* one = std::getenv("QM_REPLAY_SEED")) first = last = std::stoul(one);
-  if (const char* many = std::getenv("QM_REPLAY_SEEDS")) last = first + std::stoul(many) - 1;
-  for (uint32_t seed = first; seed <= last; ++seed) {
+  for (uint32_t seed : Seeds(48)) {
     SCOPED_TRACE("random world " + std::to_string(seed));
     TearDown();
     SetUp();
     ASSERT_NO_FATAL_FAILURE(StartWorld(RandomWorld(seed)));
-    ASSERT_NO_FATAL_FAILURE(Play(seed, StepsPerWorld, true));
+    ASSERT_NO_FATAL_FAILURE(Play(seed, 200, true));
   }
 }
 
