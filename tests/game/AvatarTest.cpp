@@ -155,6 +155,16 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
          EXPECT_TRUE(SiteNamed("Bell")->Visited);
          EXPECT_EQ(Log().Events->Count, 1);
        }},
+      {"a reveal that clears no tiles is a short pause",
+       [] { return Vale({Site("Plain", -1, {Scene(dlgText, 0.75f)})}); },
+       {{actNone, "", true, 2, "", {}},
+        {actNone, "", true, 2, "Plain", {}},
+        {actNone, "", false, 2, "Plain", {}},
+        {actNone, "", false, 2, "", {ekFirstVisit}}},
+       [this] {
+         EXPECT_TRUE(GetAvatar()->FastReveal);
+         EXPECT_TRUE(SiteNamed("Plain")->Visited);
+       }},
       {"a site without icon that clears no tiles is visited in the frame it is found",
        [] {
          TWorldSite sign = Site("Sign", -1, {});

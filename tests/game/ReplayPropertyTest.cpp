@@ -39,10 +39,15 @@ std::string NameOrNone(const TNamedItem* item) {
   return item ? item->Name : "-";
 }
 
-// Everything a game is, one line per object, in the scenario's order. Left out: what only the
-// screens hold for a moment (the avatar's timer and the dialog's counts), and the previous region
-// while it cannot be seen (it is read only in the camp and on the world map, and a trip there and
-// straight back leaves no trace of the region it was left from).
+// Everything a game is, one line per object, in the scenario's order; the replay's own marks
+// (a site's runs at choice, a scene begun) are in it too, since live play never leaves them set.
+// Left out: what only the screens hold for a moment (the avatar's timer and the dialog's counts),
+// the previous region while it cannot be seen (it is read only in the camp and on the world map,
+// and a trip there and straight back leaves no trace of the region it was left from), and what
+// the log does not keep and no later step reads back into the game (the avatar's save after
+// the next travel, the amounts the scene dialog shows while it counts, the random value of a
+// site not yet visited: a new game keeps the last game's, and a first visit draws it again
+// before any scene can test it).
 std::string Snapshot() {
   std::ostringstream out;
   out.precision(9);
@@ -63,10 +68,13 @@ std::string Snapshot() {
       auto* site = static_cast<TSite*>(s);
       out << " site " << site->Name << " visited " << site->Visited << " runs " << site->Runs
           << " done " << site->Completions << " respawn " << site->RespawnTime << " back "
-          << site->Respawned << " off " << site->Disabled << " random " << site->RandomValue
+          << site->Respawned << " off " << site->Disabled << " random "
+          << (site->Visited ? site->RandomValue : 0) << " choice " << site->RunsAtChoice
           << " scenes";
-      for (TItem* c = site->Scenes->GetFirst(); c; c = c->GetNext())
-        out << " " << static_cast<TScene*>(c)->RunCount;
+      for (TItem* c = site->Scenes->GetFirst(); c; c = c->GetNext()) {
+        auto* scene = static_cast<TScene*>(c);
+        out << " " << scene->RunCount << (scene->Begun ? "+" : "");
+      }
       out << "\n";
     }
   }
@@ -77,17 +85,27 @@ std::string Snapshot() {
   out << " clock " << GetGameTime() << " buttons " << IsPlayButtonEnabled(1)
       << IsPlayButtonEnabled(2) << IsPlayButtonEnabled(3) << " recommended "
       << GetRecommendedTarget() << " override " << NameOrNone(GetMusicOverride()) << "\n";
+  for (TItem* item = GetAchievements().GetFirst(); item; item = item->GetNext()) {
+    auto* achievement = static_cast<TAchievement*>(item);
+    out << "achievement " << achievement->Id << " revealed " << achievement->Revealed << "\n";
+  }
   TAvatar* avatar = GetAvatar();
   out << "screen " << NameOrNone(GetCurrentForm());
   // Off the play screen the avatar does not run: what it was left doing there is not kept.
   if (GetCurrentForm() == GetPlayStandIn()) {
     out << " avatar " << avatar->State << " site " << NameOrNone(avatar->Site) << " scene "
-        << (avatar->Scene ? avatar->Scene->Id : 0);
+        << (avatar->Scene ? avatar->Scene->Id : 0) << " target "
+        << NameOrNone(avatar->TargetRegion);
     if (TScene* scene = WaitingScene()) out << " dialog scene " << scene->Id;
     if (TAchievement* achievement = WaitingAchievement())
       out << " dialog achievement " << achievement->Id;
   }
-  out << "\nevents " << GetCurrentGameState()->Events->Count << "\n";
+  // The region a travel left is read only while that travel is the last event.
+  TCustomPlayerState* log = GetCurrentGameState();
+  TEvent* last = log->LastEvent();
+  out << "\nevents " << log->Events->Count;
+  if (last && last->Data.Kind == ekTravel) out << " travel from " << log->RegionBeforeTravelId;
+  out << "\n";
   return out.str();
 }
 
@@ -390,6 +408,56 @@ class ScriptedPlayer : public PlayTest {
     GetCurrentGameState()->Restart();
   }
 
+  // The game after one act of a player who never reloads: the screen, the snapshot, the log
+  // and the achievements the profile holds (kept beside the log, not in it).
+  struct TStep {
+    std::string act;
+    std::string form;
+    std::string snapshot;
+    std::vector<TData> log;
+    std::vector<int32_t> achievements;
+  };
+
+  // The game played through without a reload, so what the avatar keeps between two acts lives
+  // as long as it does for a player; every step's log is kept and replayed afterwards onto a
+  // fresh scenario, on the screen that step ended on.
+  void PlayThrough(uint32_t seed, int32_t steps, bool stuckIsFine = false) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " played through");
+    choices.seed(seed);
+    Randomize(seed);
+    ASSERT_TRUE(Settle()) << "seed " << seed << ": a new game does not settle";
+    std::vector<TStep> history;
+    for (int32_t step = 1; step <= steps; ++step) {
+      if (!Act()) {
+        ASSERT_TRUE(stuckIsFine) << "seed " << seed << " step " << step << ": nothing to do";
+        break;
+      }
+      ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": " << lastAct
+                            << " does not settle";
+      TStep taken{
+          lastAct, NameOrNone(GetCurrentForm()), Snapshot(), {}, GetCurrentPlayer()->Achievements};
+      for (TItem* item = GetCurrentGameState()->Events->GetFirst(); item; item = item->GetNext())
+        taken.log.push_back(static_cast<TEvent*>(item)->Data);
+      history.push_back(std::move(taken));
+    }
+    for (size_t i = 0; i < history.size(); ++i) {
+      const TStep& taken = history[i];
+      CloseAllDialogs();
+      TCustomPlayerState* state = GetCurrentGameState();
+      state->Clear();
+      for (const TData& data : taken.log) state->AddEvent(TEvent::CreateFromData(data));
+      GetCurrentPlayer()->Achievements = taken.achievements;
+      if (NameOrNone(GetCurrentForm()) != taken.form) ShowForm(taken.form);
+      state->Restart();
+      ASSERT_TRUE(Settle()) << "seed " << seed << " step " << i + 1 << ": the replay after "
+                            << taken.act << " does not settle";
+      std::string replayed = Snapshot();
+      ASSERT_TRUE(taken.snapshot == replayed)
+          << "seed " << seed << " step " << i + 1 << " after " << taken.act << "\n"
+          << Differences(taken.snapshot, replayed) << "log" << LogText();
+    }
+  }
+
   // stuckIsFine: a random world may leave the player nothing to do; the demo world never may.
   void Play(uint32_t seed, int32_t steps, bool stuckIsFine = false) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -446,6 +514,21 @@ TEST_F(ScriptedPlayer, ReplayOfTheLogEqualsLivePlayInRandomWorlds) {
     SetUp();
     ASSERT_NO_FATAL_FAILURE(StartWorld(RandomWorld(seed)));
     ASSERT_NO_FATAL_FAILURE(Play(seed, 200, true));
+  }
+}
+
+// The two above reload after every act, so a live game never outlives one step there.
+TEST_F(ScriptedPlayer, ReplayOfEveryStepEqualsLivePlayWithoutReloads) {
+  for (uint32_t seed : Seeds(16)) {
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartDemoWorld());
+    ASSERT_NO_FATAL_FAILURE(PlayThrough(seed, 400));
+    SCOPED_TRACE("random world " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWorld(RandomWorld(seed)));
+    ASSERT_NO_FATAL_FAILURE(PlayThrough(seed, 200, true));
   }
 }
 
