@@ -423,6 +423,7 @@ class ScriptedPlayer : public PlayTest {
   // fresh scenario, on the screen that step ended on.
   void PlayThrough(uint32_t seed, int32_t steps, bool stuckIsFine = false) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " played through");
+    const bool trace = std::getenv("QM_REPLAY_TRACE") != nullptr;
     choices.seed(seed);
     Randomize(seed);
     ASSERT_TRUE(Settle()) << "seed " << seed << ": a new game does not settle";
@@ -432,6 +433,7 @@ class ScriptedPlayer : public PlayTest {
         ASSERT_TRUE(stuckIsFine) << "seed " << seed << " step " << step << ": nothing to do";
         break;
       }
+      if (trace) std::fprintf(stderr, "seed %u step %d: %s\n", seed, step, lastAct.c_str());
       ASSERT_TRUE(Settle()) << "seed " << seed << " step " << step << ": " << lastAct
                             << " does not settle";
       TStep taken{
