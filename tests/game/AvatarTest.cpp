@@ -12,6 +12,7 @@
 #include "engine/EnginePlayers.h"
 #include "engine/platform/EngineTimer.h"
 #include "game/GameAvatar.h"
+#include "game/GamePool.h"
 #include "game/GameProp.h"
 #include "game/GameRegion.h"
 #include "game/GameScenario.h"
@@ -33,6 +34,16 @@ TWorldScene Scene(int32_t dialog, float duration) {
   return s;
 }
 
+// A question the player may answer either way (nothing is required), at night with its own
+// music.
+TWorldScene NightScene() {
+  TWorldScene s = Scene(dlgRequirements1, 0.0f);
+  s.TintCode = 901;
+  s.Cue = 3;
+  s.CueSound = "J1Song";
+  return s;
+}
+
 TWorldSite Site(const std::string& name, int32_t tile, std::vector<TWorldScene> scenes) {
   TWorldSite s;
   s.Name = name;
@@ -43,7 +54,8 @@ TWorldSite Site(const std::string& name, int32_t tile, std::vector<TWorldScene> 
   return s;
 }
 
-// A start region "Vale" holding the sites, a camp, a world map, a hill and the menu's region.
+// A start region "Vale" holding the sites, a camp, a world map, a hill, "M13" (a night tint
+// reaches it) and the menu's region.
 TScenarioWorld Vale(std::vector<TWorldSite> sites,
                     std::vector<TWorldAchievement> achievements = {}) {
   TScenarioWorld w;
@@ -57,7 +69,7 @@ TScenarioWorld Vale(std::vector<TWorldSite> sites,
   };
   TWorldRegion vale = region("Vale");
   vale.Sites = std::move(sites);
-  w.Regions = {region("Camp"), region("Hill"), region("Map"), region("Menu"), vale};
+  w.Regions = {region("Camp"), region("Hill"), region("M13"), region("Map"), region("Menu"), vale};
   w.MenuRegion = "Menu";
   w.StartRegion = "Vale";
   w.CampRegion = "Camp";
@@ -228,6 +240,47 @@ TEST_F(AvatarStates, FollowTheirTableFrameByFrame) {
          EXPECT_EQ(RegionNamed("Vale")->Music, nullptr);
          EXPECT_EQ(SiteNamed("Bell")->Runs, 1);
          EXPECT_EQ(SiteNamed("Bell")->Completions, 0);
+       }},
+      {"a scene that ends the run leaves the site, recorded as left, and the sites are checked",
+       [] {
+         TWorldScene tide = Scene(dlgNone, 0.0f);
+         tide.EndsRun = true;
+         return Vale({Site("Bell", TileOfBell, {tide, Scene(dlgText, 0.75f)})});
+       },
+       {{actRest, "", true, -1, "*", {}},
+        {actClick, "Bell", true, 7, "Bell", {ekGoTo}},
+        {actNone, "", true, 8, "Bell", {ekGoTo}},
+        {actNone, "", true, 9, "Bell", {ekGoTo}},
+        {actNone, "", true, 1, "", {ekGoTo, ekRunCounted, ekSceneCount, ekLeft}},
+        {actNone, "", true, 2, "", {ekGoTo, ekRunCounted, ekSceneCount, ekLeft}}},
+       [this] {
+         TSite* bell = SiteNamed("Bell");
+         EXPECT_EQ(bell->Runs, 1);
+         EXPECT_EQ(bell->Completions, 0);
+         EXPECT_EQ(static_cast<TScene*>(bell->Scenes->GetLast())->RunCount, 0);
+       }},
+      {"an accepted scene keeps its night tint and music override",
+       [] { return Vale({Site("Bell", TileOfBell, {NightScene()})}); },
+       {{actRest, "", true, -1, "*", {}},
+        {actClick, "Bell", true, 6, "Bell", {ekGoTo}},
+        {actNone, "", false, 6, "Bell", {ekGoTo}},
+        {actAccept, "", false, 7, "Bell", {ekGoTo}},
+        {actRest, "", true, 0, "", {ekGoTo, ekRunCounted, ekCompleted}}},
+       [this] {
+         EXPECT_FLOAT_EQ(RegionNamed("Vale")->Tint.B, 0.2f);
+         EXPECT_FLOAT_EQ(RegionNamed("M13")->Tint.B, 0.2f);
+         EXPECT_EQ(NameOf(GetMusicOverride()), "J1Song");
+       }},
+      {"a cancelled scene takes back its night tint and music override",
+       [] { return Vale({Site("Bell", TileOfBell, {NightScene()})}); },
+       {{actRest, "", true, -1, "*", {}},
+        {actClick, "Bell", true, 6, "Bell", {ekGoTo}},
+        {actNone, "", false, 6, "Bell", {ekGoTo}},
+        {actCancel, "", false, 2, "", {ekGoTo, ekRunCounted, ekLeft}}},
+       [this] {
+         EXPECT_FLOAT_EQ(RegionNamed("Vale")->Tint.B, 0.8f);
+         EXPECT_FLOAT_EQ(RegionNamed("M13")->Tint.B, 0.8f);
+         EXPECT_EQ(GetMusicOverride(), nullptr);
        }},
       {"a cancel after scenes passed over records the count of the last of them",
        [] {
