@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/EngineTypes.h"
+
 class TSite;
 class TScene;
 class TRegion;
 class TMapView;
+class TSound;
 
 class TAvatar {
  public:
@@ -27,8 +30,11 @@ class TAvatar {
   void Update(bool canAct, TMapView* mapView);
   // To a site: a click records it, the replay does not.
   void GoTo(TSite* site, bool record);
+  // Only at rest. A travel right after a travel replaces it in the log, and one straight back
+  // to where the first began leaves nothing.
   void TravelTo(TRegion* region);
-  // The scene dialog's answers.
+  // The scene dialog's answers. A cancel takes back what the scene changed before its dialog
+  // and has the region's sites checked again.
   void CancelSite();
   void ContinueAfterDialog();
   // The screen transition has covered the screen: the target region becomes current.
@@ -41,4 +47,27 @@ class TAvatar {
   void ExecuteScene();
   void CountSiteRun();
   void FinishSite();
+
+  // What a scene changes before its dialog opens, kept until the dialog answers: a cancel puts
+  // it back, since the cancelled scene leaves nothing in the log.
+  struct TLook {
+    bool Saved = false;
+    TRegion* Region = nullptr;
+    TColor Tint = ColorWhite;
+    TSound* Music = nullptr;
+    TSound* Override = nullptr;
+    TRegion* Others[2] = {};  // the regions a tint code may change besides the scene's own
+    TColor OtherTints[2] = {ColorWhite, ColorWhite};
+  };
+  TLook look_;
+  // The scene being run was reached by passing over scenes that cannot run.
+  bool skipped_ = false;
+
+  void SaveLook();
+  void RestoreLook();
+  void CheckSites();
+  void RevealNext(bool canAct, TMapView* mapView);
+  void ApplyScene();
+  void EndScene();
+  void RunAction(int32_t code);
 };
