@@ -33,12 +33,6 @@ int32_t RandomSiteValue() {
   return Random(100) + 1;
 }
 
-TRegion* RegionNamed(const char* name) {
-  for (TItem* item = GetRegions().GetFirst(); item; item = item->GetNext())
-    if (static_cast<TRegion*>(item)->Name == name) return static_cast<TRegion*>(item);
-  return nullptr;
-}
-
 void Record(std::unique_ptr<TEvent> event) {
   RecordEvent(std::move(event));
 }
@@ -74,6 +68,8 @@ void TAvatar::Reset() {
   SaveAfterTravel = false;
   look_ = {};
   skipped_ = false;
+  tripUndone_ = false;
+  previousBeforeTrip_ = nullptr;
 }
 
 void TAvatar::GoTo(TSite* site, bool record) {
@@ -91,10 +87,18 @@ void TAvatar::TravelTo(TRegion* region) {
     // Only the latest leg of a trip is kept, so a replay ends in the same region; it still
     // starts where the first leg did, and a trip there and straight back leaves nothing.
     state->DropLastTravel();
-    if (region->Id != state->RegionBeforeTravelId)
+    if (region->Id != state->RegionBeforeTravelId) {
       Record(TEvent::CreateForRegion(ekTravel, region));
+    } else {
+      // Nothing of the trip is left in the log, so nothing of it may stay in the game.
+      tripUndone_ = true;
+      previousBeforeTrip_ = FindRegionById(state->PreviousBeforeTravelId);
+    }
   } else {
-    if (state) state->RegionBeforeTravelId = GetCurrentRegion() ? GetCurrentRegion()->Id : 0;
+    if (state) {
+      state->RegionBeforeTravelId = GetCurrentRegion() ? GetCurrentRegion()->Id : 0;
+      state->PreviousBeforeTravelId = GetPreviousRegion() ? GetPreviousRegion()->Id : 0;
+    }
     Record(TEvent::CreateForRegion(ekTravel, region));
   }
   TargetRegion = region;
@@ -127,6 +131,9 @@ void TAvatar::ContinueAfterDialog() {
 
 void TAvatar::RegionEntered() {
   if (TargetRegion) SetCurrentRegion(TargetRegion);
+  if (tripUndone_) SetPreviousRegion(previousBeforeTrip_);
+  tripUndone_ = false;
+  previousBeforeTrip_ = nullptr;
   TargetRegion = nullptr;
   State = 1;
   if (SaveAfterTravel) {
@@ -178,9 +185,8 @@ void TAvatar::SaveLook() {
   look_.Tint = region ? region->Tint : ColorWhite;
   look_.Music = region ? region->Music : nullptr;
   look_.Override = GetMusicOverride();
-  const char* names[2] = {"M13", "M14"};
   for (int32_t i = 0; i < 2; ++i) {
-    look_.Others[i] = RegionNamed(names[i]);
+    look_.Others[i] = FindRegionByName(TintedRegionNames[i]);
     if (look_.Others[i]) look_.OtherTints[i] = look_.Others[i]->Tint;
   }
 }

@@ -62,6 +62,9 @@ class TAvatar {
   TLook look_;
   // The scene being run was reached by passing over scenes that cannot run.
   bool skipped_ = false;
+  // A trip straight back is under way: entering its region puts this previous region back.
+  bool tripUndone_ = false;
+  TRegion* previousBeforeTrip_ = nullptr;
 
   void SaveLook();
   void RestoreLook();

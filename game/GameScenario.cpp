@@ -603,6 +603,16 @@ void SetCurrentRegion(TRegion* region) {
   CurrentRegion = region;
 }
 
+TRegion* FindRegionByName(const char* name) {
+  for (TItem* item = GetRegions().GetFirst(); item; item = item->GetNext())
+    if (static_cast<TRegion*>(item)->Name == name) return static_cast<TRegion*>(item);
+  return nullptr;
+}
+
+void SetPreviousRegion(TRegion* region) {
+  PreviousRegion = region;
+}
+
 void SetMusicOverride(TSound* sound) {
   if (sound == MusicOverride) return;
   // The override playing now may give way at once.

@@ -55,6 +55,8 @@ int32_t GetGameTime();
 int32_t GetRecommendedTarget();
 
 void SetCurrentRegion(TRegion* region);
+// Only for a trip that leaves no trace: the previous region as it was before the trip.
+void SetPreviousRegion(TRegion* region);
 // A sound that replaces the regions' music while set; nullptr clears it.
 void SetMusicOverride(TSound* sound);
 void AddGameTime(int32_t delta);
@@ -69,6 +71,8 @@ void SetRecommendedTarget(int32_t code);
 // Look-ups by id in file order; each keeps its last hit. The site's cache is trusted on the
 // site id alone, which the file's unique ids make safe.
 TRegion* FindRegionById(int32_t id);
+// The regions are kept in file order, not by name: walked, not searched; nullptr when none.
+TRegion* FindRegionByName(const char* name);
 TSite* FindSiteById(int32_t regionId, int32_t siteId);
 TScene* FindSceneById(int32_t regionId, int32_t siteId, int32_t sceneId);
 // Adds 1 to the counter of each prop's kind when it has an amount, and always for properties.

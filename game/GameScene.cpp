@@ -123,13 +123,6 @@ float Clamp01(float value) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-// The regions are kept in file order, not by name: walked, not searched.
-TRegion* RegionNamed(const char* name) {
-  for (TItem* item = GetRegions().GetFirst(); item; item = item->GetNext())
-    if (static_cast<TRegion*>(item)->Name == name) return static_cast<TRegion*>(item);
-  return nullptr;
-}
-
 }  // namespace
 
 bool TScene::CanRun() const {
@@ -250,13 +243,13 @@ void TScene::ApplyTint() {
     constexpr TColor Night = {0.1f, 0.1f, 0.2f};
     tint = Night;
     if (code == 901) {
-      for (const char* name : {"M13", "M14"})
-        if (TRegion* other = RegionNamed(name)) other->Tint = Night;
+      for (const char* name : TintedRegionNames)
+        if (TRegion* other = FindRegionByName(name)) other->Tint = Night;
     }
   } else if (code == 1000 || code == 1001) {
     tint = region->InitialTint;
     if (code == 1001)
-      if (TRegion* other = RegionNamed("M13")) other->Tint = other->InitialTint;
+      if (TRegion* other = FindRegionByName(TintedRegionNames[0])) other->Tint = other->InitialTint;
   }
 }
 

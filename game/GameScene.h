@@ -95,6 +95,10 @@ extern const TDialogProp DialogProps[DialogCount];
 
 inline constexpr int32_t SceneSlotCount = 8;
 
+// The regions the night tint codes change besides the scene's own: 901 darkens both, 1001 brings
+// the first back.
+inline constexpr const char* TintedRegionNames[2] = {"M13", "M14"};
+
 struct TPropRange {
   int32_t Minimum = 0, Maximum = 0;
 };

@@ -240,11 +240,14 @@ void TCustomPlayerState::Replay() {
   if (!avatar) return;
   TSite* pendingSite = nullptr;
   RegionBeforeTravelId = 0;
+  PreviousBeforeTravelId = 0;
   for (TItem* item = Events->GetFirst(); item; item = item->GetNext()) {
     const TEvent* event = EventOf(item);
     if (event->Data.Kind == ekTravel) {
       const TRegion* current = GetCurrentRegion();
       RegionBeforeTravelId = current ? current->Id : 0;
+      const TRegion* previous = GetPreviousRegion();
+      PreviousBeforeTravelId = previous ? previous->Id : 0;
     }
     event->Apply(pendingSite);
   }

@@ -79,6 +79,9 @@ class TCustomPlayerState : public TPlayerState {
   // of every travel and by the avatar when it records one, so that a travel straight back can
   // take the first one out of the log, also right after a load.
   int32_t RegionBeforeTravelId = 0;
+  // The previous region at that moment (0 none): a trip straight back leaves the game as it was
+  // before it, so the previous region goes back to this one.
+  int32_t PreviousBeforeTravelId = 0;
 
   TCustomPlayerState();
   // The events are kept for the next load to take.

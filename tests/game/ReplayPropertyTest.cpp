@@ -42,8 +42,7 @@ std::string NameOrNone(const TNamedItem* item) {
 // Everything a game is, one line per object, in the scenario's order; the replay's own marks
 // (a site's runs at choice, a scene begun) are in it too, since live play never leaves them set.
 // Left out: what only the screens hold for a moment (the avatar's timer and the dialog's counts),
-// the previous region while it cannot be seen (it is read only in the camp and on the world map,
-// and a trip there and straight back leaves no trace of the region it was left from), and what
+// and what
 // the log does not keep and no later step reads back into the game (the avatar's save after
 // the next travel, the amounts the scene dialog shows while it counts, the random value of a
 // site not yet visited: a new game keeps the last game's, and a first visit draws it again
@@ -80,8 +79,7 @@ std::string Snapshot() {
   }
   TRegion* current = GetCurrentRegion();
   out << "region " << NameOrNone(current);
-  if (current == GetCampRegion() || current == GetMapRegion())
-    out << " from " << NameOrNone(GetPreviousRegion());
+  out << " from " << NameOrNone(GetPreviousRegion());
   out << " clock " << GetGameTime() << " buttons " << IsPlayButtonEnabled(1)
       << IsPlayButtonEnabled(2) << IsPlayButtonEnabled(3) << " recommended "
       << GetRecommendedTarget() << " override " << NameOrNone(GetMusicOverride()) << "\n";
