@@ -151,8 +151,8 @@ TEST_F(MapPlots, GroupTogglesFadeOneSecondEachWayAndAHiddenPlotShowsNothingUntil
   TSound* wind = Sound("KWind", 1.0f);
   auto* group = Add<TGroup>(poolGroups, "Grove");
   AddPlot({.Figure = tree, .Group = group, .X = -100, .Y = 40});
-  AddPlot({.Figure = tree, .Group = group, .X = 100, .Y = 40, .Sound = wind,
-           .InitialHidden = true});
+  AddPlot(
+      {.Figure = tree, .Group = group, .X = 100, .Y = 40, .Sound = wind, .InitialHidden = true});
   Sync();
   ASSERT_EQ(map->PlotVisuals.size(), 2u);
   EXPECT_EQ(Visual(0).FadeState, 2);  // no fade at the start
@@ -211,13 +211,13 @@ TEST_F(MapPlots, TheBandChoosesCanvasAndLayerAndTheLayerFollowsThePlot) {
   struct Case {
     uint8_t band;
     float y;
-    bool tint;          // on the tint canvas, else the map canvas
-    int32_t layer;      // 0: not drawn
+    bool tint;      // on the tint canvas, else the map canvas
+    int32_t layer;  // 0: not drawn
   };
   const Case cases[] = {
-      {0, 10.0f, false, 1020},     {1, -37.6f, false, 2872},  {2, 12.5f, false, 4922},
-      {3, 13.5f, false, 6824},     {4, 0.0f, false, 8710},    {5, 100.0f, true, 10710},
-      {6, -450.0f, false, 12060},  {7, 20.0f, false, 0},      {8, 1.0f, false, 14411},
+      {0, 10.0f, false, 1020},    {1, -37.6f, false, 2872}, {2, 12.5f, false, 4922},
+      {3, 13.5f, false, 6824},    {4, 0.0f, false, 8710},   {5, 100.0f, true, 10710},
+      {6, -450.0f, false, 12060}, {7, 20.0f, false, 0},     {8, 1.0f, false, 14411},
       {200, -1.0f, false, 14409},
   };
   for (const Case& c : cases) AddPlot({.Figure = rock, .X = 5, .Y = c.y, .Band = c.band});
@@ -319,6 +319,39 @@ TEST_F(MapPlots, TextureFiguresLoopTheirFirstAnimationOrPlayOneAfterAnIdleTime) 
   EXPECT_FLOAT_EQ(Visual(2).AnimationTimer, 1.75f);
 }
 
+TEST_F(MapPlots, AnEffectFigureWithIdleTimesWaitsAfterEachEmission) {
+  auto emitter = TestEmitter();
+  emitter->DurationMode = durationTime;
+  emitter->Duration = 0.5f;
+  std::vector<std::unique_ptr<TEmitor>> emitters;
+  emitters.push_back(std::move(emitter));
+  std::unique_ptr<TEffect> spark = TestEffect(std::move(emitters));
+  TFigure* figure = Add<TFigure>(poolFigures, "F7Spark");
+  figure->Effect = spark.get();
+  figure->Loaded = true;
+  AddPlot({.Figure = figure, .AnimationMode = 7});  // waits 1.5 s to 2.5 s
+  TScriptedRandom random;
+  random.Then({0.125});  // the first wait: 0.25 s
+  Sync();
+  std::vector<int32_t> starts;
+  bool wasPlaying = false;
+  for (int32_t frame = 1; frame <= 16; ++frame) {
+    // The wait after the first emission is drawn in the fourth frame: exactly 2 s.
+    if (frame == 4) random.Then({0.5});
+    Frame();
+    const bool playing = Visual(0).Playing;
+    if (playing && !wasPlaying) starts.push_back(frame);
+    wasPlaying = playing;
+    ASSERT_NE(Visual(0).Performer, nullptr);
+    EXPECT_EQ(Visual(0).Performer->Canvas, map->MapCanvas);
+  }
+  // Emitting from the third frame, where its one burst of 0.5 s ends the emission; that is
+  // noticed in the fourth frame, and 2 s of waiting follow.
+  EXPECT_EQ(starts, (std::vector<int32_t>{3, 13}));
+  Visual(0).Render(false);
+  EXPECT_EQ(Visual(0).Performer, nullptr);
+}
+
 TEST_F(MapPlots, IntervalSoundsAreThinnedByTheSharedSoundAndWaitWhileTheChannelIsMuted) {
   TSound* bird = Sound("KBird", 1.0f);
   TSound* wind = Sound("KWind", 1.0f);
@@ -374,8 +407,11 @@ TEST_F(MapPlots, TheTintEasesAtOneUnitASecondAndMultipliesTheMap) {
   }
   // A new colour mid-way: on from where the tint is, at the same speed.
   region.Tint = {1.0f, 0.0f, 0.5f};
-  const TColor steps[] = {{1.0f, 0.75f, 0.5f}, {1.0f, 0.5f, 0.5f}, {1.0f, 0.25f, 0.5f},
-                          {1.0f, 0.0f, 0.5f}, {1.0f, 0.0f, 0.5f}};
+  const TColor steps[] = {{1.0f, 0.75f, 0.5f},
+                          {1.0f, 0.5f, 0.5f},
+                          {1.0f, 0.25f, 0.5f},
+                          {1.0f, 0.0f, 0.5f},
+                          {1.0f, 0.0f, 0.5f}};
   for (const TColor& step : steps) {
     Frame();
     EXPECT_FLOAT_EQ(map->Tint.R, step.R);
@@ -431,7 +467,7 @@ TEST_F(MapPlots, OnlyShakeCodeTwoShakesTheMapForFourSeconds) {
     float x, y;
   };
   const Step steps[] = {
-      {1, 0.75f, -1.171875f}, {2, 1.5f, 0.1875f}, {8, -1.5f, 0.75f},
+      {1, 0.75f, -1.171875f}, {2, 1.5f, 0.1875f},     {8, -1.5f, 0.75f},
       {16, -1.5f, 0.0f},      {31, 0.75f, 1.171875f},
   };
   int32_t frame = 0;
@@ -463,10 +499,8 @@ TEST_F(MapPlots, ASceneEffectsPlayTheirSoundOnItsChannelAndTheEffectWhereTheShak
     bool shakes;
   };
   const Case cases[] = {
-      {thunder, 0, false, 1, {120.0f, -40.0f}, false},
-      {gong, 0, false, 0, {120.0f, -40.0f}, false},
-      {gong, 1, false, 0, ZeroPoint, false},
-      {thunder, 2, true, 1, ZeroPoint, true},
+      {thunder, 0, false, 1, {120.0f, -40.0f}, false}, {gong, 0, false, 0, {120.0f, -40.0f}, false},
+      {gong, 1, false, 0, ZeroPoint, false},           {thunder, 2, true, 1, ZeroPoint, true},
       {gong, 3, true, -1, ZeroPoint, false},
   };
   for (const Case& c : cases) {
