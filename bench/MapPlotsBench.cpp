@@ -19,6 +19,7 @@
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
 #include "host/HostSystem.h"
+#include "tests/game/MapCanvases.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/TextureWriters.h"
@@ -47,20 +48,14 @@ class TPlotsRun {
     MakeRegion();
     map_ = new TGuiControlMap(&form_, 10, GetScreenCanvas(), ZeroPoint,
                               {0.0f, 0.0f, ControlSize.X, ControlSize.Y});
-    CreateCanvas(map_->MapCanvas, map_->Layer, ControlSize);
-    CreateCanvas(map_->TintCanvas, map_->Layer - 10, ControlSize);
-    map_->TintCanvas->SetScale(0.25f);
-    map_->TintCanvas->SetFormat(1);
+    game_testing::MakeMapCanvases(*map_);
     map_->Region = &region_;
     map_->Map = region_.Map.get();
     map_->SyncPlotVisuals();
     for (int32_t i = 0; i < 120; ++i) Frame();
   }
   ~TPlotsRun() {
-    map_->ClearPlotVisuals();
-    map_->RenderTint(false);
-    ReleaseCanvas(map_->TintCanvas);
-    ReleaseCanvas(map_->MapCanvas);
+    game_testing::ReleaseMapCanvases(*map_);
     delete map_;
     FinalizePools();
     FinalizeAudio();

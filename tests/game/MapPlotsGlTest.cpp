@@ -15,6 +15,7 @@
 #include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
+#include "tests/game/MapCanvases.h"
 #include "tests/support/GlFixture.h"
 #include "tools/TextureWriters.h"
 
@@ -43,12 +44,8 @@ TEST_F(MapTintGl, TheTintMultipliesTheBandsBelowItAndBandFiveLightsIt) {
                        {.Figure = block, .X = -50, .Band = 5},
                        {.Figure = block, .X = 50, .Band = 6}};
   TGuiForm form("Map", "", "");
-  constexpr TPoint size = {200.0f, 100.0f};
-  TGuiControlMap map(&form, 10, GetScreenCanvas(), ZeroPoint, {0.0f, 0.0f, size.X, size.Y});
-  CreateCanvas(map.MapCanvas, map.Layer, size);
-  CreateCanvas(map.TintCanvas, map.Layer - 10, size);
-  map.TintCanvas->SetScale(0.25f);
-  map.TintCanvas->SetFormat(1);
+  TGuiControlMap map(&form, 10, GetScreenCanvas(), ZeroPoint, {0.0f, 0.0f, 200.0f, 100.0f});
+  game_testing::MakeMapCanvases(map);
   map.Region = &region;
   map.Map = region.Map.get();
   map.Tint = region.Tint = {0.5f, 0.25f, 1.0f};
@@ -86,10 +83,7 @@ TEST_F(MapTintGl, TheTintMultipliesTheBandsBelowItAndBandFiveLightsIt) {
   for (const Probe& p : probes)
     EXPECT_TRUE(near(at(p.x, p.y), p.want)) << p.x << "," << p.y << ": " << Hex(at(p.x, p.y));
 
-  map.ClearPlotVisuals();
-  map.RenderTint(false);
-  ReleaseCanvas(map.TintCanvas);
-  ReleaseCanvas(map.MapCanvas);
+  game_testing::ReleaseMapCanvases(map);
   FinalizePools();
   FinalizeTimer();
 }

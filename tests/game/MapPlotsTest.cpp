@@ -21,6 +21,7 @@
 #include "game/GameRegion.h"
 #include "game/GameScene.h"
 #include "tests/engine/EffectsFixture.h"
+#include "tests/game/MapCanvases.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/SoundWriters.h"
 
@@ -49,22 +50,15 @@ class MapPlots : public VideoTest {
     StartFrameTime(system);
     map = new TGuiControlMap(&form, 10, GetScreenCanvas(), ZeroPoint,
                              {0.0f, 0.0f, ControlSize.X, ControlSize.Y});
-    CreateCanvas(map->MapCanvas, map->Layer, ControlSize);
-    CreateCanvas(map->TintCanvas, map->Layer - 10, ControlSize);
-    map->TintCanvas->SetScale(0.25f);
-    map->TintCanvas->SetFormat(1);
-    map->TintCanvas->ClearColor = 0xFFFFFFFFu;
+    game_testing::MakeMapCanvases(*map);
     map->Region = &region;
     map->Map = region.Map.get();
   }
 
   void TearDown() override {
-    map->ClearPlotVisuals();
-    map->RenderTint(false);
+    game_testing::ReleaseMapCanvases(*map);
     StopEffects(Key(), true);
     StopSounds(Key());
-    ReleaseCanvas(map->TintCanvas);
-    ReleaseCanvas(map->MapCanvas);
     delete map;
     FinalizePools();
     ResetAudioState();
