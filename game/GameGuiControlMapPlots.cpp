@@ -58,162 +58,184 @@ void LoadSound(TSound* sound) {
   if (!sound->Loaded) sound->Load();
 }
 
+// One frame of the fade in or out; the figure's alpha.
+float StepFade(TPlotVisual& v, bool hidden, float frameTime) {
+  switch (v.FadeState) {
+    case 0:
+      if (!hidden) {
+        v.FadeState = 1;
+        v.FadeLevel = 0.0f;
+      }
+      return 0.0f;
+    case 1:
+      v.FadeLevel += frameTime;
+      if (v.FadeLevel < 1.0f) return v.FadeLevel;
+      v.FadeState = 2;
+      return 1.0f;
+    case 2:
+      if (hidden) {
+        v.FadeState = 3;
+        v.FadeLevel = 1.0f;
+      }
+      return 1.0f;
+    default:
+      v.FadeLevel -= frameTime;
+      if (v.FadeLevel > 0.0f) return v.FadeLevel;
+      v.FadeState = 0;
+      return 0.0f;
+  }
+}
+
+// Where the figure lies and how opaque it is, on the band's canvas and layer.
+struct TPlotPlace {
+  TCanvas* Canvas;
+  int32_t Layer;
+  TPoint Position;
+  float Alpha;
+};
+
+void ShowEffectFigure(TPlotVisual& v, const TPlotPlace& place) {
+  TFigure* figure = v.Plot->Figure;
+  ReleaseSprite(v.Sprite);
+  if (!v.Performer) {
+    LoadFigure(figure);
+    if (figure->Effect) CreatePerformerFor(v.Performer, place.Canvas, place.Layer, figure->Effect);
+  }
+  if (!v.Performer) return;
+  // Placed before it emits: a prewarm makes particles at once.
+  v.Performer->Layer = place.Layer;
+  v.Performer->Position = place.Position;
+  v.Performer->Alpha = place.Alpha;
+  if (v.Plot->AnimationMode <= IdleModeBase) {
+    v.Performer->SetEmitting(true);
+  } else if (!v.Playing) {
+    // After each emission the figure waits its idle time, as an animated texture does.
+    if (v.AnimationTimer < 0.0f) {
+      v.Performer->SetEmitting(true);
+      v.Playing = v.Performer->Emitting;
+    }
+  } else {
+    v.Playing = v.Performer->Emitting;
+  }
+}
+
+// The later frames of an animated texture figure.
+void AnimateTextureFigure(TPlotVisual& v, float frameTime) {
+  TTexture* texture = v.Plot->Figure->Texture;
+  if (!v.Plot->Figure->Animated || !texture) return;
+  const int32_t mode = v.Plot->AnimationMode;
+  TAnimationState& animation = v.Animation;
+  if (mode <= IdleModeBase) {
+    const float phase = AdvanceAnimation(animation, frameTime);
+    v.Sprite->SetTexture(0, texture->GetAnimationFrame(1, phase));
+  } else if (!v.Playing) {
+    if (v.AnimationTimer < 0.0f) {
+      const int32_t k = 1 + Random(texture->GetAnimationCount());
+      InitAnimation(animation, k, texture->GetAnimationDuration(k), 0.0f);
+      v.Sprite->SetTexture(0, texture->GetAnimationFrame(k, 0.0f));
+      v.Playing = true;
+    }
+  } else if (AdvanceAnimationOnce(animation, frameTime)) {
+    v.Sprite->SetTexture(0, texture->GetAnimationFrame(animation.Animation, animation.Phase));
+  } else {
+    v.Sprite->SetTexture(0, texture);
+    v.Playing = false;
+  }
+}
+
+void ShowTextureFigure(TPlotVisual& v, const TPlotPlace& place, float frameTime) {
+  TFigure* figure = v.Plot->Figure;
+  const int32_t mode = v.Plot->AnimationMode;
+  ReleasePerformer(v.Performer);
+  if (!v.Sprite) {
+    LoadFigure(figure);
+    TTexture* texture = figure->Texture;
+    CreateSprite(v.Sprite, place.Canvas, place.Layer);
+    if (!figure->Animated || !texture) {
+      v.Sprite->SetTexture(0, texture);
+      v.Playing = true;
+    } else if (mode > IdleModeBase) {
+      v.Sprite->SetTexture(0, texture);
+      v.Playing = false;
+    } else {
+      const float phase = mode == 0 ? RandomFloat() : 0.19f * static_cast<float>(mode);
+      InitAnimation(v.Animation, 1, texture->GetAnimationDuration(1), phase);
+      v.Sprite->SetTexture(0, texture->GetAnimationFrame(1, phase));
+    }
+    v.Sprite->Width = figure->Width;
+    v.Sprite->Height = figure->Height;
+  } else {
+    v.Sprite->SetLayer(place.Layer);
+    AnimateTextureFigure(v, frameTime);
+  }
+  v.Sprite->X = place.Position.X;
+  v.Sprite->Y = place.Position.Y;
+  v.Sprite->Alpha = place.Alpha;
+}
+
+void PlayPlotSound(TPlotVisual& v, float frameTime) {
+  TSound* sound = v.Plot->Sound;
+  const int32_t interval = v.Plot->SoundInterval;
+  if (interval == 0) {
+    if (v.Source) return;
+    LoadSound(sound);
+    CreateSource(v.Source);
+    v.Source->SetLoop(true);
+    v.Source->SetChannel(EnvironmentChannel);
+    v.Source->SetSample(sound->Sample);
+    v.Source->SetPlaying(true);
+    return;
+  }
+  if (!IsEnvironmentAudible()) return;
+  if (v.SoundTimer < 0.0f) {
+    LoadSound(sound);
+    const float duration = sound->Sample ? sound->Sample->Duration : 0.0f;
+    v.SoundTimer = AroundMean(static_cast<float>(interval)) + duration;
+    // Plots sharing the sound stay silent while it runs, so one of them plays at a time.
+    if (!sound->IsRunning()) {
+      PlaySample(nullptr, sound->Sample, false, EnvironmentChannel);
+      sound->SetRemaining(v.SoundTimer / 2.0f);
+    }
+  }
+  v.SoundTimer -= frameTime;
+}
+
 }  // namespace
 
 void TPlotVisual::Render(bool visible) {
   const float frameTime = GetFrameTime();
-  TPlotData& plot = *Plot;
-
-  float alpha = 0.0f;
-  switch (FadeState) {
-    case 0:
-      if (!plot.Hidden) {
-        FadeState = 1;
-        FadeLevel = 0.0f;
-      }
-      break;
-    case 1:
-      FadeLevel += frameTime;
-      if (FadeLevel < 1.0f) {
-        alpha = FadeLevel;
-      } else {
-        FadeState = 2;
-        alpha = 1.0f;
-      }
-      break;
-    case 2:
-      if (plot.Hidden) {
-        FadeState = 3;
-        FadeLevel = 1.0f;
-      }
-      alpha = 1.0f;
-      break;
-    default:
-      FadeLevel -= frameTime;
-      if (FadeLevel > 0.0f) {
-        alpha = FadeLevel;
-      } else {
-        FadeState = 0;
-      }
-      break;
-  }
+  const TPlotData& plot = *Plot;
+  const float alpha = StepFade(*this, plot.Hidden, frameTime);
   const bool shown = visible && FadeState != 0;
 
-  // The figure.
-  TFigure* figure = plot.Figure;
+  const int32_t band = std::min<int32_t>(plot.Band, 8);
   TCanvas* canvas = nullptr;
-  int32_t layer = 0;
-  if (shown && figure && plot.Band != SoundOnlyBand) {
-    const int32_t band = std::min<int32_t>(plot.Band, 8);
+  if (shown && plot.Figure && band != SoundOnlyBand)
     canvas = band == TintBand ? Owner->TintCanvas : Owner->MapCanvas;
+  if (canvas) {
     // Within a band the lower plots are drawn over the higher ones.
-    layer = BandLayers[band] + static_cast<int32_t>(RoundHalfEven(plot.Y));
-  }
-  const int32_t mode = plot.AnimationMode;
-  const TPoint position = {plot.X + plot.OffsetX, plot.Y + plot.OffsetY};
-  if (canvas && figure->IsEffect) {
-    ReleaseSprite(Sprite);
-    if (!Performer) {
-      LoadFigure(figure);
-      if (figure->Effect) CreatePerformerFor(Performer, canvas, layer, figure->Effect);
+    const TPlotPlace place = {canvas,
+                              BandLayers[band] + static_cast<int32_t>(RoundHalfEven(plot.Y)),
+                              {plot.X + plot.OffsetX, plot.Y + plot.OffsetY},
+                              alpha};
+    if (plot.Figure->IsEffect)
+      ShowEffectFigure(*this, place);
+    else
+      ShowTextureFigure(*this, place, frameTime);
+    if (!Playing && plot.AnimationMode > IdleModeBase) {
+      const float idle = static_cast<float>(plot.AnimationMode - IdleModeBase);
+      if (AnimationTimer < 0.0f) AnimationTimer = AroundMean(idle);
+      AnimationTimer -= frameTime;
     }
-    if (Performer) {
-      Performer->Layer = layer;
-      Performer->Position = position;
-      Performer->Alpha = alpha;
-      if (mode <= IdleModeBase) {
-        Performer->SetEmitting(true);
-      } else if (!Playing) {
-        // After each emission the figure waits its idle time, as an animated texture does.
-        if (AnimationTimer < 0.0f) {
-          Performer->SetEmitting(true);
-          Playing = Performer->Emitting;
-        }
-      } else {
-        Playing = Performer->Emitting;
-      }
-    }
-  } else if (canvas) {
-    ReleasePerformer(Performer);
-    TTexture* texture = figure->Texture;
-    if (!Sprite) {
-      LoadFigure(figure);
-      texture = figure->Texture;
-      CreateSprite(Sprite, canvas, layer);
-      if (!figure->Animated || !texture) {
-        Sprite->SetTexture(0, texture);
-        Playing = true;
-      } else if (mode > IdleModeBase) {
-        Sprite->SetTexture(0, texture);
-        Playing = false;
-      } else {
-        const float phase = mode == 0 ? RandomFloat() : 0.19f * static_cast<float>(mode);
-        InitAnimation(Animation, 1, texture->GetAnimationDuration(1), phase);
-        Sprite->SetTexture(0, texture->GetAnimationFrame(1, phase));
-      }
-      Sprite->Width = figure->Width;
-      Sprite->Height = figure->Height;
-    } else {
-      Sprite->SetLayer(layer);
-      if (figure->Animated && texture) {
-        if (mode <= IdleModeBase) {
-          const float phase = AdvanceAnimation(Animation, frameTime);
-          Sprite->SetTexture(0, texture->GetAnimationFrame(1, phase));
-        } else if (!Playing) {
-          if (AnimationTimer < 0.0f) {
-            const int32_t k = 1 + Random(texture->GetAnimationCount());
-            InitAnimation(Animation, k, texture->GetAnimationDuration(k), 0.0f);
-            Sprite->SetTexture(0, texture->GetAnimationFrame(k, 0.0f));
-            Playing = true;
-          }
-        } else if (AdvanceAnimationOnce(Animation, frameTime)) {
-          Sprite->SetTexture(0, texture->GetAnimationFrame(Animation.Animation, Animation.Phase));
-        } else {
-          Sprite->SetTexture(0, texture);
-          Playing = false;
-        }
-      }
-    }
-    Sprite->X = position.X;
-    Sprite->Y = position.Y;
-    Sprite->Alpha = alpha;
   } else {
     ReleaseSprite(Sprite);
     ReleasePerformer(Performer);
   }
-  if (canvas && !Playing && mode > IdleModeBase) {
-    const float idle = static_cast<float>(mode - IdleModeBase);
-    if (AnimationTimer < 0.0f) AnimationTimer = AroundMean(idle);
-    AnimationTimer -= frameTime;
-  }
 
-  // The sound.
-  TSound* sound = plot.Sound;
-  if (!shown || !sound) {
+  if (shown && plot.Sound)
+    PlayPlotSound(*this, frameTime);
+  else
     ReleaseSource(Source);
-    return;
-  }
-  if (plot.SoundInterval > 0) {
-    if (!IsEnvironmentAudible()) return;
-    if (SoundTimer < 0.0f) {
-      LoadSound(sound);
-      const float duration = sound->Sample ? sound->Sample->Duration : 0.0f;
-      SoundTimer = AroundMean(plot.SoundInterval) + duration;
-      // Plots sharing the sound stay silent while it runs, so one of them plays at a time.
-      if (!sound->IsRunning()) {
-        PlaySample(nullptr, sound->Sample, false, EnvironmentChannel);
-        sound->SetRemaining(SoundTimer / 2.0f);
-      }
-    }
-    SoundTimer -= frameTime;
-  } else if (!Source) {
-    LoadSound(sound);
-    CreateSource(Source);
-    Source->SetLoop(true);
-    Source->SetChannel(EnvironmentChannel);
-    Source->SetSample(sound->Sample);
-    Source->SetPlaying(true);
-  }
 }
 
 void TGuiControlMap::PlayEffects(TScene* scene) {
