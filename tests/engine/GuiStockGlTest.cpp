@@ -32,36 +32,9 @@ namespace {
 
 constexpr int32_t WindowWidth = 800;
 
-class GlStockDialogs : public GlVideoTest {
+class GlStockDialogs : public GlGuiTest {
  protected:
-  GlStockDialogs() : GlVideoTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
-  void SetUp() override {
-    GlVideoTest::SetUp();
-    InitializeTexts();
-    InitializeEffects();
-    InitializeScript();
-    system.Frequency = 1000000;
-    InitializeTimer();
-    SetFrameStamp(2);
-    ResumeApplication();
-    InitializeGui();
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizeScript();
-    FinalizeEffects();
-    FinalizeTexts();
-    GlVideoTest::TearDown();
-  }
-  void Frame() {
-    UpdateWindow();
-    system.Counter += 16000;
-    UpdateTimer();
-    UpdateGui();
-    UpdateEffects();
-    ASSERT_TRUE(RenderFrame());
-    SetFrameStamp(GetFrameStamp() + 1);
-  }
+  GlStockDialogs() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
   void MoveTo(TPoint p) {
     const TCanvas* screen = GetScreenCanvas();
     const auto x =

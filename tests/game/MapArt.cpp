@@ -71,8 +71,10 @@ std::string MaskSheet() {
         const float u = (static_cast<float>(x) + 0.5f) / CellWidth;
         const float v = (static_cast<float>(y) + 0.5f) / CellHeight;
         float a = 0.0f;
-        if (s == MaskSegmentFull) a = 1.0f;
-        else if (rims[s] >= 0) a = Coverage(static_cast<uint8_t>(rims[s]), u, v);
+        if (s == MaskSegmentFull)
+          a = 1.0f;
+        else if (rims[s] >= 0)
+          a = Coverage(static_cast<uint8_t>(rims[s]), u, v);
         const auto alpha = static_cast<uint32_t>(std::lround(a * 255.0f));
         const int32_t px = (s % MaskColumns) * CellWidth + x;
         const int32_t py = (s / MaskColumns) * CellHeight + y;
@@ -143,7 +145,8 @@ TScenarioWorld MapArtWorld() {
     moor.Tiles[static_cast<size_t>(i)].Terrain = Terrains[terrain];
   }
   // A river down the second column into a lake at the bottom left, and a pond in the middle.
-  for (int32_t row = 0; row < MapRows; ++row) moor.Tiles[static_cast<size_t>(row * 8 + 1)].Water = Waters[0];
+  for (int32_t row = 0; row < MapRows; ++row)
+    moor.Tiles[static_cast<size_t>(row * 8 + 1)].Water = Waters[0];
   for (int32_t i : {56, 57, 58, 64, 65, 66}) moor.Tiles[static_cast<size_t>(i)].Water = Waters[0];
   for (int32_t i : {36, 37}) moor.Tiles[static_cast<size_t>(i)].Water = Waters[1];
   const int32_t thirds[3][2] = {{0, 2}, {3, 4}, {5, 7}};
@@ -152,7 +155,8 @@ TScenarioWorld MapArtWorld() {
     TWorldSite site;
     site.Name = names[s];
     for (int32_t i = 0; i < TileCount; ++i)
-      if (i % MapColumns >= thirds[s][0] && i % MapColumns <= thirds[s][1]) site.RevealTiles.set(static_cast<size_t>(i));
+      if (i % MapColumns >= thirds[s][0] && i % MapColumns <= thirds[s][1])
+        site.RevealTiles.set(static_cast<size_t>(i));
     moor.Sites.push_back(site);
   }
   w.Regions = {moor};

@@ -6,23 +6,15 @@
 
 #include <string>
 
-#include "engine/EngineGui.h"
-#include "engine/EngineScript.h"
-#include "engine/media/EngineEffects.h"
-#include "engine/media/EngineTexts.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineTimer.h"
-#include "engine/platform/EngineWindow.h"
 #include "game/GameAvatar.h"
 #include "game/GameGuiControlMap.h"
-#include "game/GameRegion.h"
 #include "game/GameScenario.h"
 #include "game/GameSite.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/MapArt.h"
+#include "tests/game/MapFixture.h"
 #include "tests/support/GlFixture.h"
 #include "tests/support/GoldenPicture.h"
-#include "tests/support/GuiTitle.h"
 
 using namespace testing_support;
 using game_testing::Named;
@@ -31,48 +23,20 @@ namespace {
 
 constexpr int32_t WindowWidth = 1600;
 
-class GlMap : public GlVideoTest {
+class GlMap : public GlGuiTest {
  protected:
   TGuiControlMap* map = nullptr;
 
-  GlMap() : GlVideoTest({}, WindowWidth) {}
+  GlMap() : GlGuiTest({}, WindowWidth) {}
   void SetUp() override {
-    game_testing::WriteMapArt(
-        [this](const std::string& path, const std::string& bytes) { WriteProgramFile(path, bytes); });
+    game_testing::WriteMapArt([this](const std::string& path, const std::string& bytes) {
+      WriteProgramFile(path, bytes);
+    });
     WriteProgramFile("Ordinary/" + std::string(ScenarioFileName) + ".dat",
                      WriteScenario(game_testing::MapArtWorld()));
-    GlVideoTest::SetUp();
-    InitializeEffects();
-    InitializeScript();
-    system.Frequency = 1000000;
-    InitializeTimer();
-    SetFrameStamp(2);
-    ResumeApplication();
-    InitializeGui();
-    InitializeGame();
-    LoadScenario();
-    ASSERT_TRUE(IsScenarioLoaded());
-    TTestForm* form = AddTestForm("Form");
-    ShowForm("Form");
-    Frame();
-    form->Pen = {0, 0, 1560, 860};
-    map = form->Add<TGuiControlMap>(-100);
-    map->SetRegion(Named<TRegion>(GetRegions(), "Moor"));
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizeScript();
-    FinalizeEffects();
-    GlVideoTest::TearDown();
-  }
-  void Frame() {
-    UpdateWindow();
-    system.Counter += 16000;
-    UpdateTimer();
-    UpdateGui();
-    UpdateEffects();
-    ASSERT_TRUE(RenderFrame());
-    SetFrameStamp(GetFrameStamp() + 1);
+    GlGuiTest::SetUp();
+    map = game_testing::ShowMap("Moor", [this] { Frame(); });
+    ASSERT_NE(map, nullptr);
   }
   TSite* Site(const std::string& name) const { return Named<TSite>(*map->Region->Sites, name); }
   void ExpectPicture(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "game/GameScenario.h"
 #include "game/GameSite.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/MapFixture.h"
 #include "tests/support/GuiFixture.h"
 #include "tools/ScenarioWriter.h"
 #include "tools/TextureWriters.h"
@@ -29,9 +30,9 @@ using game_testing::Named;
 namespace {
 
 // Priorities follow the names' 6th and 7th characters: grass lowest, rock and snow equal.
-const std::vector<std::string> TerrainNames = {
-    "G4TerAAgr", "G4TerBBsa", "G4TerCCro", "G4TerCCsn", "G4TerD0aa", "G4TerD1aa",
-    "G4TerD2aa", "G4TerD3aa", "G4TerD4aa", "G4TerD5aa", "G4TerD6aa", "G4TerD7aa"};
+const std::vector<std::string> TerrainNames = {"G4TerAAgr", "G4TerBBsa", "G4TerCCro", "G4TerCCsn",
+                                               "G4TerD0aa", "G4TerD1aa", "G4TerD2aa", "G4TerD3aa",
+                                               "G4TerD4aa", "G4TerD5aa", "G4TerD6aa", "G4TerD7aa"};
 const std::vector<std::string> WaterNames = {"G5Water1", "G5Water2"};
 
 // Tiles of the sites: the well clears a block in the middle, the cairn the top-left corner.
@@ -65,7 +66,6 @@ TScenarioWorld MapWorld() {
 
 class MapTiles : public GuiTest {
  protected:
-  TTestForm* form = nullptr;
   TGuiControlMap* map = nullptr;
 
   void SetUp() override {
@@ -79,15 +79,8 @@ class MapTiles : public GuiTest {
                      WriteScenario(MapWorld()));
     StartGui();
     InitializeEffects();
-    InitializeGame();
-    LoadScenario();
-    ASSERT_TRUE(IsScenarioLoaded());
-    form = AddTestForm("Form");
-    ShowForm("Form");
-    Frame();
-    form->Pen = {0, 0, 1560, 860};
-    map = form->Add<TGuiControlMap>(-100);
-    map->SetRegion(Named<TRegion>(GetRegions(), "Moor"));
+    map = game_testing::ShowMap("Moor", [this] { Frame(); });
+    ASSERT_NE(map, nullptr);
   }
   void TearDown() override {
     FinalizeGui();
@@ -166,6 +159,7 @@ TEST_F(MapTiles, BlendsAndWaterEdgesOfACentreTile) {
     std::vector<TNeighbour> Around;
     std::vector<TBlend> Blends;
     int32_t WaterSegment;  // -1: no water sprite
+    // clang-format off
   } cases[] = {
       {"one terrain all round", 3, 4, "G4TerAAgr", "",
        {{0, "G4TerBBsa", ""}, {1, "G4TerBBsa", ""}, {2, "G4TerBBsa", ""}, {3, "G4TerBBsa", ""},
@@ -211,6 +205,7 @@ TEST_F(MapTiles, BlendsAndWaterEdgesOfACentreTile) {
       {"water at the bottom edge", 4, 8, "", "G5Water1",
        {{6, "", "G5Water1"}, {2, "", "G5Water1"}}, {}, 3},
   };
+  // clang-format on
   map->RevealAllTiles();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -380,14 +375,11 @@ TEST_F(MapTiles, RevealedTestAtAndBeyondTheEdges) {
     TPoint At;
     bool Revealed;
   } cases[] = {
-      {{-100, 0}, true},      {{-100, 10}, false},   {{-150, 0}, false},
-      {{-61, 0}, true},       {{-60, 0}, false},     {{-140, 0}, true},
-      {{-141, 0}, false},     {{-100, 4}, true},     {{-100, 5}, false},
-      {{-700, -400}, true},
-      {{-790, -440}, true},   {{-790, -360}, false}, {{-900, 0}, true},
-      {{0, -520}, true},      {{-850, 0}, false},    {{-900, -500}, true},
-      {{900, 500}, true},     {{799, 449}, false},   {{-800.4f, 0}, false},
-      {{-860.6f, 0}, true},
+      {{-100, 0}, true},  {{-100, 10}, false},  {{-150, 0}, false},    {{-61, 0}, true},
+      {{-60, 0}, false},  {{-140, 0}, true},    {{-141, 0}, false},    {{-100, 4}, true},
+      {{-100, 5}, false}, {{-700, -400}, true}, {{-790, -440}, true},  {{-790, -360}, false},
+      {{-900, 0}, true},  {{0, -520}, true},    {{-850, 0}, false},    {{-900, -500}, true},
+      {{900, 500}, true}, {{799, 449}, false},  {{-800.4f, 0}, false}, {{-860.6f, 0}, true},
   };
   TMapView* view = map;
   for (const auto& c : cases)
@@ -451,7 +443,7 @@ TEST_F(MapTiles, RenderTargetsAndTheirRelease) {
   const int32_t canvases = GetCanvases().Count;
   const int32_t screenSprites = GetScreenCanvas()->Sprites->Count;
   const int32_t performers = GetPerformers()->Count;
-  form->Hide();
+  map->Form->Hide();
   map = nullptr;
   EXPECT_EQ(GetCanvases().Count, canvases - 3);
   EXPECT_EQ(GetScreenCanvas()->Sprites->Count, screenSprites - 1);
