@@ -356,6 +356,13 @@ TEST_F(MapTiles, RevealSitesAndRevealAll) {
   std::vector<int32_t> expected(TileCount, FogHidden);
   for (int32_t tile : WellTiles) expected[static_cast<size_t>(tile)] = FogRevealed;
   EXPECT_EQ(FogStates(), expected);
+  // A region with the inverted reveal draws its fog in inverted colours.
+  Frame();
+  EXPECT_EQ(map->Tiles[0].FogSprite->Shading, shadingMapReveal);
+  map->Region->InvertedReveal = true;
+  map->Invalidate();
+  Frame();
+  EXPECT_EQ(map->Tiles[0].FogSprite->Shading, shadingMapRevealInverted);
 
   map->RevealAllTiles();
   Frame();
@@ -440,14 +447,26 @@ TEST_F(MapTiles, RenderTargetsAndTheirRelease) {
   EXPECT_EQ(map->FogPerformer->Size.Y, 860.0f);
   EXPECT_TRUE(map->FogPerformer->Emitting);
 
-  const int32_t canvases = GetCanvases().Count;
-  const int32_t screenSprites = GetScreenCanvas()->Sprites->Count;
-  const int32_t performers = GetPerformers()->Count;
-  map->Form->Hide();
+  // Hidden with its form, or freed while shown, the control leaves nothing behind.
+  const int32_t canvases = GetCanvases().Count - 3;
+  const int32_t screenSprites = GetScreenCanvas()->Sprites->Count - 1;
+  const int32_t performers = GetPerformers()->Count - 1;
+  TGuiForm* shown = map->Form;
+  shown->Hide();
+  EXPECT_EQ(GetCanvases().Count, canvases);
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, screenSprites);
+  EXPECT_EQ(GetPerformers()->Count, performers);
+  shown->Show(0);
+  shown->Pen = {0, 0, 1560, 860};
+  map = shown->Add<TGuiControlMap>(-100);
+  map->SetRegion(Named<TRegion>(GetRegions(), "Moor"));
+  Frame();
+  EXPECT_EQ(GetCanvases().Count, canvases + 3);
+  FreeGuiControl(map);
   map = nullptr;
-  EXPECT_EQ(GetCanvases().Count, canvases - 3);
-  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, screenSprites - 1);
-  EXPECT_EQ(GetPerformers()->Count, performers - 1);
+  EXPECT_EQ(GetCanvases().Count, canvases);
+  EXPECT_EQ(GetScreenCanvas()->Sprites->Count, screenSprites);
+  EXPECT_EQ(GetPerformers()->Count, performers);
 }
 
 // Masks are worked out again only for the tiles a change touches: none in a frame without one,
