@@ -77,21 +77,10 @@ TContainer& BlendItems() {
   return items;
 }
 
-// Kept from the first control that builds its visuals while the textures stay listed; a new
-// start of the video makes new ones.
+// Looked up by every control that builds its visuals: a name look-up in the texture list, and a
+// new start of the video never leaves a control with freed textures.
 TTexture* MaskTexture = nullptr;
 TTexture* BackgroundTexture = nullptr;
-
-bool IsListed(const TTexture* texture) {
-  if (texture == nullptr) return false;
-  for (TItem* item = GetTextures().GetFirst(); item != nullptr; item = item->GetNext())
-    if (item == texture) return true;
-  return false;
-}
-
-void KeepTexture(TTexture*& texture, const char* name) {
-  if (!IsListed(texture)) texture = GetTexture(name);
-}
 
 // A 200 x 100 sprite over a tile's place, made when missing. Nullptr when none could be made.
 TSprite* TileSprite(TSprite*& sprite, TCanvas* canvas, int32_t layer, TPoint center) {
@@ -289,8 +278,8 @@ void TTileVisual::Render(bool visible) {
 // The control
 
 void TGuiControlMap::BuildVisuals() {
-  KeepTexture(MaskTexture, MaskTextureName);
-  KeepTexture(BackgroundTexture, BackgroundTextureName);
+  MaskTexture = GetTexture(MaskTextureName);
+  BackgroundTexture = GetTexture(BackgroundTextureName);
   const TPoint size = {Width, Height};
   CreateCanvas(MapCanvas, Layer, size);
   if (MapCanvas != nullptr) MapCanvas->ClearColor = 0;
