@@ -21,6 +21,7 @@
 #include "host/HostImage.h"
 #include "host/HostSystem.h"
 #include "tests/support/GlFixture.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/GuiStockTitle.h"
 #include "tests/support/GuiTitle.h"
 #include "tools/ImageWriters.h"
@@ -30,41 +31,10 @@ using namespace testing_support;
 namespace {
 
 constexpr int32_t WindowWidth = 800;
-// Per channel a little more than one step of the 16-bit picture's 5-bit channels, and the
-// share of pixels allowed beyond it (edges another rasteriser may round differently).
-constexpr int32_t Tolerance = 9;
-constexpr double StrayShare = 0.0001;
 
-class GlStockDialogs : public GlVideoTest {
+class GlStockDialogs : public GlGuiTest {
  protected:
-  GlStockDialogs() : GlVideoTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
-  void SetUp() override {
-    GlVideoTest::SetUp();
-    InitializeTexts();
-    InitializeEffects();
-    InitializeScript();
-    system.Frequency = 1000000;
-    InitializeTimer();
-    SetFrameStamp(2);
-    ResumeApplication();
-    InitializeGui();
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizeScript();
-    FinalizeEffects();
-    FinalizeTexts();
-    GlVideoTest::TearDown();
-  }
-  void Frame() {
-    UpdateWindow();
-    system.Counter += 16000;
-    UpdateTimer();
-    UpdateGui();
-    UpdateEffects();
-    ASSERT_TRUE(RenderFrame());
-    SetFrameStamp(GetFrameStamp() + 1);
-  }
+  GlStockDialogs() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
   void MoveTo(TPoint p) {
     const TCanvas* screen = GetScreenCanvas();
     const auto x =
@@ -94,31 +64,6 @@ void BuildMenu(TTestForm& form) {
   }
 }
 
-uint32_t ArgbOf565(uint16_t p) {
-  const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-  return 0xFF000000u | ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
-}
-
-host::TImageData ToArgb(const host::TImageData& picture, int32_t width) {
-  host::TImageData argb;
-  host::CreateImage(width, picture.Height, host::imageA8R8G8B8, argb);
-  for (int32_t y = 0; y < picture.Height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      uint16_t p = 0;
-      std::memcpy(&p, picture.Bits.data() + static_cast<size_t>(y) * picture.RowBytes + 2 * x, 2);
-      const uint32_t v = ArgbOf565(p);
-      std::memcpy(argb.Bits.data() + static_cast<size_t>(y) * argb.RowBytes + 4 * x, &v, 4);
-    }
-  }
-  return argb;
-}
-
-uint32_t PixelAt(const host::TImageData& image, int32_t x, int32_t y) {
-  uint32_t v = 0;
-  std::memcpy(&v, image.Bits.data() + static_cast<size_t>(y) * image.RowBytes + 4 * x, 4);
-  return v;
-}
-
 TEST_F(GlStockDialogs, QueryOverAFormMatchesItsGoldenPicture) {
   TTestForm* form = AddTestForm("Menu");
   form->Build = BuildMenu;
@@ -139,42 +84,7 @@ TEST_F(GlStockDialogs, QueryOverAFormMatchesItsGoldenPicture) {
   const int32_t width = GetScreenCanvas()->PixelWidth, height = GetScreenCanvas()->PixelHeight;
   ASSERT_EQ(width, WindowWidth);
   ASSERT_EQ(picture.Height, height);
-  const host::TImageData got = ToArgb(picture, width);
-  const std::string golden = std::string(QM_GOLDEN_FOLDER) + "QueryDialog.png";
-  const char* update = std::getenv("QM_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(host::WriteWholeFile(golden, WriteImagePng(got)));
-    GTEST_SKIP() << "wrote " << golden;
-  }
-
-  std::string bytes;
-  ASSERT_TRUE(host::ReadWholeFile(golden, bytes)) << golden << " (QM_UPDATE_GOLDEN=1 makes it)";
-  host::TImageData expected;
-  std::string error;
-  ASSERT_TRUE(host::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                expected, error))
-      << error;
-  ASSERT_EQ(expected.Width, width);
-  ASSERT_EQ(expected.Height, height);
-  int64_t stray = 0;
-  int32_t worst = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t a = PixelAt(got, x, y), b = PixelAt(expected, x, y);
-      int32_t most = 0;
-      for (int shift : {0, 8, 16}) {
-        const int32_t d = std::abs(static_cast<int32_t>((a >> shift) & 255) -
-                                   static_cast<int32_t>((b >> shift) & 255));
-        most = std::max(most, d);
-      }
-      worst = std::max(worst, most);
-      if (most > Tolerance) stray++;
-    }
-  }
-  const bool same = static_cast<double>(stray) <= StrayShare * width * height;
-  if (!same) host::WriteWholeFile("QueryDialog.got.png", WriteImagePng(got));
-  EXPECT_TRUE(same) << stray << " pixels differ by more than " << Tolerance << " (worst " << worst
-                    << "); the picture drawn is QueryDialog.got.png";
+  ExpectGoldenPicture(PictureToArgb(picture, width), QM_GOLDEN_FOLDER, "QueryDialog");
 }
 
 // Every texture the sprites of every canvas show, by name, with whether it was found.

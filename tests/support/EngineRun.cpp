@@ -22,8 +22,10 @@ TEngineRun::TEngineRun(bool realWindow) {
   store_.Store().Language = "";
 }
 
-void TEngineRun::Start() {
-  SetCommandLineArguments({system_.ExecutablePath});
+void TEngineRun::Start(const std::vector<std::string>& arguments) {
+  std::vector<std::string> line = {system_.ExecutablePath};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  SetCommandLineArguments(line);
   SteamAPI_Init();
   InitializeSteamInterfaces();
   ParseCommandLine();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/Fakes.h"
 
@@ -18,8 +19,9 @@ class TEngineRun {
   TEngineRun& operator=(const TEngineRun&) = delete;
   ~TEngineRun();
 
-  // Starts storage and the window; the files the run needs go into the program folder first.
-  void Start();
+  // Starts storage and the window with the command line's arguments after the program; the
+  // files the run needs go into the program folder first.
+  void Start(const std::vector<std::string>& arguments = {});
   std::string Program(const std::string& path) const { return folder_.File("program/" + path); }
   // The clock and folders the engine sees.
   TFakeSystem& System() { return system_; }

@@ -6,6 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/EngineGui.h"
+#include "engine/EngineScript.h"
+#include "engine/media/EngineEffects.h"
+#include "engine/media/EngineTexts.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/EngineTimer.h"
 #include "engine/platform/EngineWindow.h"
 #include "host/HostGpu.h"
 
@@ -45,9 +51,38 @@ TCanvas* GlVideoTest::PixelCanvas(int32_t width, int32_t height, int32_t order) 
 std::vector<uint32_t> GlVideoTest::ReadCanvas(const TCanvas* canvas) {
   std::vector<uint32_t> pixels(static_cast<size_t>(canvas->PixelWidth) * canvas->PixelHeight);
   EXPECT_TRUE(host::GpuDevice().ReadPixels(canvas->Target->DeviceTexture, canvas->PixelWidth,
-                                           canvas->PixelHeight, host::gpuA8R8G8B8,
-                                           pixels.data()));
+                                           canvas->PixelHeight, host::gpuA8R8G8B8, pixels.data()));
   return pixels;
+}
+
+void GlGuiTest::SetUp() {
+  GlVideoTest::SetUp();
+  InitializeTexts();
+  InitializeEffects();
+  InitializeScript();
+  system.Frequency = 1000000;
+  InitializeTimer();
+  SetFrameStamp(2);
+  ResumeApplication();
+  InitializeGui();
+}
+
+void GlGuiTest::TearDown() {
+  FinalizeGui();
+  FinalizeScript();
+  FinalizeEffects();
+  FinalizeTexts();
+  GlVideoTest::TearDown();
+}
+
+void GlGuiTest::Frame() {
+  UpdateWindow();
+  system.Counter += 16000;
+  UpdateTimer();
+  UpdateGui();
+  UpdateEffects();
+  ASSERT_TRUE(RenderFrame());
+  SetFrameStamp(GetFrameStamp() + 1);
 }
 
 std::string Hex(uint32_t value) {

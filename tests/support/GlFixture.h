@@ -32,6 +32,18 @@ class GlVideoTest : public StorageTest {
   int32_t windowWidth_;
 };
 
+// The GUI on the OpenGL device as the program starts it (texts, effects, script, timer on a
+// scripted clock, GUI), driven frame by frame.
+class GlGuiTest : public GlVideoTest {
+ protected:
+  using GlVideoTest::GlVideoTest;
+  void SetUp() override;
+  void TearDown() override;
+  // One frame of 16 ms: the window's input step, the clock, the GUI step, the effects and the
+  // drawing.
+  void Frame();
+};
+
 // "AARRGGBB".
 std::string Hex(uint32_t value);
 

@@ -27,7 +27,7 @@ bool TSiteRevealMap::IsRevealed(TPoint position) {
 }
 
 void TPlayStandIn::Update() {
-  if (DrivesAvatar) GetAvatar()->Update(Active, &Map);
+  if (DrivesAvatar) GetAvatar()->Update(Active, MapView ? MapView : &Map);
 }
 
 void TPlayStandIn::Message() {

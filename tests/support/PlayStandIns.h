@@ -27,6 +27,7 @@ class TSiteRevealMap : public TMapView {
 class TPlayStandIn : public TGuiForm {
  public:
   TSiteRevealMap Map;
+  TMapView* MapView = nullptr;       // what the avatar asks about the fog; Map when none
   std::vector<const void*> Effects;  // the scenes whose execution effects were asked for
   int32_t Opens = 0;
   bool DrivesAvatar = true;  // off: the test steps the avatar itself
