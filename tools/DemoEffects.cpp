@@ -220,7 +220,7 @@ std::string MapFog() {
   clouds.CountMode = 2;     // countArea
   clouds.Density = 4;       // puffs per million square units and emission
   clouds.Prewarm = 10.0f;
-  clouds.Segment1 = SegmentPuff;
+  clouds.Segment1 = SegmentDot;  // the puff's lobes would show in shapes this large
   clouds.StartMode = 7;      // startPerformerRect
   clouds.DirectionMode = 1;  // directionSpread
   clouds.Angle = 90.0f;
@@ -229,10 +229,10 @@ std::string MapFog() {
   clouds.MotionCurveMode = 1;
   clouds.MotionCurve = "0-1";
   clouds.ScaleMode = 1;  // scaleSpread
-  clouds.ScaleA[0] = 300.0f;
-  clouds.ScaleA[1] = 220.0f;
-  clouds.ScaleB[0] = 120.0f;
-  clouds.ScaleB[1] = 80.0f;
+  clouds.ScaleA[0] = 420.0f;
+  clouds.ScaleA[1] = 300.0f;
+  clouds.ScaleB[0] = 160.0f;
+  clouds.ScaleB[1] = 100.0f;
   clouds.ScaleCurveMode = 1;
   clouds.EndScale = 1.3f;
   clouds.ScaleCurve = "0-1";
@@ -247,7 +247,7 @@ std::string MapFog() {
   clouds.ColorB[1] = 0.80f;
   clouds.ColorB[2] = 0.86f;
   clouds.AlphaMode = 1;  // alphaSpread
-  clouds.Alpha = 0.45f;
+  clouds.Alpha = 0.55f;
   clouds.AlphaSpread = 0.15f;
   clouds.Life = 10.0f;
   clouds.AlphaCurve = "0-1-1-0";
@@ -268,22 +268,21 @@ std::string Smoke() {
   puffs.Prewarm = 3.0f;
   puffs.Segment1 = SegmentPuff;
   puffs.StartMode = 0;  // startPoint
-  puffs.AreaCenter[1] = 50.0f;
   puffs.DirectionMode = 1;  // directionSpread
   puffs.Angle = 10.0f;
   puffs.AngleSpread = 12.0f;
   puffs.Travel = 110.0f;
   puffs.MotionCurveMode = 1;
   puffs.MotionCurve = "0-1";
-  puffs.ScaleA[0] = puffs.ScaleA[1] = 22.0f;
+  puffs.ScaleA[0] = puffs.ScaleA[1] = 28.0f;
   puffs.ScaleCurveMode = 1;
   puffs.EndScale = 3.0f;
   puffs.ScaleCurve = "0-1";
   puffs.RotationMode = 2;  // rotationRandom
   puffs.ColorMode = 1;     // colorRandom
-  puffs.ColorA[0] = puffs.ColorA[1] = puffs.ColorA[2] = 0.55f;
-  puffs.ColorB[0] = puffs.ColorB[1] = puffs.ColorB[2] = 0.75f;
-  puffs.Alpha = 0.6f;
+  puffs.ColorA[0] = puffs.ColorA[1] = puffs.ColorA[2] = 0.45f;
+  puffs.ColorB[0] = puffs.ColorB[1] = puffs.ColorB[2] = 0.7f;
+  puffs.Alpha = 0.85f;
   puffs.Life = 2.8f;
   puffs.AlphaCurve = "0-1-6-0";
 
@@ -311,8 +310,8 @@ std::string Fire() {
   flames.Travel = 34.0f;
   flames.MotionCurveMode = 1;
   flames.MotionCurve = "0-1";
-  flames.ScaleA[0] = 18.0f;
-  flames.ScaleA[1] = 26.0f;
+  flames.ScaleA[0] = 24.0f;
+  flames.ScaleA[1] = 34.0f;
   flames.ScaleCurveMode = 1;
   flames.EndScale = 0.3f;
   flames.ScaleCurve = "0-1";

@@ -219,26 +219,43 @@ std::string TileGridSegments(int columns, int rows) {
   return WriteSegmentsFile(rects);
 }
 
-std::string BackgroundMap() {
-  constexpr int width = TileWidth * MapColumns, height = TileHeight * MapRows;
-  const TCoarseField mottle(160, 90, [](double u, double v) {
-    return TiledFbm(u, v, 8, 5, 4, 201);
-  });
-  const TCoarseField relief(320, 180, [](double u, double v) {
-    return TiledFbm(u, v, 5, 3, 3, 301);
-  });
-  const TRgb paper = {0.86, 0.78, 0.61}, stain = {0.70, 0.58, 0.40}, ink = {0.45, 0.33, 0.22};
-  return WriteArgbTexture(width, height, PaintOpaque(width, height, [&](int x, int y) {
-    const double u = (x + 0.5) / width, v = (y + 0.5) / height;
-    TRgb c = Mix(paper, stain, Smooth(0.35, 0.8, mottle.At(u, v)));
-    // Contour lines where the relief crosses its levels.
-    const double level = relief.At(u, v) * 9.0;
-    const double line = std::abs(level - std::round(level));
-    c = Mix(c, ink, 0.25 * (1.0 - Smooth(0.01, 0.04, line)));
-    // Fibres of the paper, and the edges browned by handling.
-    c = Scaled(c, 0.96 + 0.06 * Unit(x, y, 401));
+// Old paper: mottled stains, fibres, optional faint contour lines, browner towards the edges.
+class TParchment {
+ public:
+  TParchment(uint32_t seed, double contours)
+      : mottle_(160, 90, [seed](double u, double v) { return TiledFbm(u, v, 8, 5, 4, seed); }),
+        relief_(320, 180, [seed](double u, double v) { return TiledFbm(u, v, 5, 3, 3, seed + 100); }),
+        contours_(contours),
+        seed_(seed) {}
+
+  // At pixel (x, y), (u, v) across the picture from 0 to 1.
+  TRgb At(int x, int y, double u, double v) const {
+    TRgb c = Mix(Paper, {0.70, 0.58, 0.40}, Smooth(0.35, 0.8, mottle_.At(u, v)));
+    if (contours_ > 0) {
+      // Contour lines where the relief crosses its levels.
+      const double level = relief_.At(u, v) * 9.0;
+      const double line = std::abs(level - std::round(level));
+      c = Mix(c, Ink, contours_ * (1.0 - Smooth(0.01, 0.04, line)));
+    }
+    c = Scaled(c, 0.96 + 0.06 * Unit(x, y, seed_ + 200));
     const double edge = std::min({u, v, 1.0 - u, 1.0 - v});
     return Scaled(c, 0.78 + 0.22 * Smooth(0.0, 0.08, edge));
+  }
+
+  static constexpr TRgb Paper = {0.86, 0.78, 0.61};
+  static constexpr TRgb Ink = {0.45, 0.33, 0.22};
+
+ private:
+  TCoarseField mottle_, relief_;
+  double contours_;
+  uint32_t seed_;
+};
+
+std::string BackgroundMap() {
+  constexpr int width = TileWidth * MapColumns, height = TileHeight * MapRows;
+  const TParchment parchment(201, 0.25);
+  return WriteArgbTexture(width, height, PaintOpaque(width, height, [&](int x, int y) {
+    return parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
   }));
 }
 
@@ -559,6 +576,66 @@ std::string Glow() {
   return WriteArgbTexture(w, h, pixels);
 }
 
+// ---- Region pictures
+
+// The world map's own picture, drawn as an old map on parchment: mountains along the north,
+// woods, and the dotted roads between the places the region's sites lead to. It fills the
+// map view of the play screen (1560 x 860 units); the world map's tiles have no terrain, so it
+// shows through, with the lakes' water over it.
+std::string WorldMapPicture() {
+  constexpr int width = 1560, height = 860;
+  const TParchment parchment(1001, 0.0);
+  struct TRoad {
+    TVec From, To;
+  };
+  // In map units, the origin at the centre.
+  const TRoad roads[] = {{{0, 400}, {40, 240}},      {{40, 240}, {-120, 180}},
+                         {{-120, 180}, {-400, 250}}, {{-120, 180}, {300, 0}},
+                         {{300, 0}, {150, -200}},    {{150, -200}, {0, -350}}};
+  const TVec woods[] = {{-220, -10}, {620, 120}, {-600, -120}};
+  return WriteArgbTexture(width, height, PaintOpaque(width, height, [&](int x, int y) {
+    const double mx = x + 0.5 - width / 2.0, my = y + 0.5 - height / 2.0;
+    TRgb c = parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
+    // Mountains: an inked peak in each cell of a loose grid along the north.
+    if (my < -250) {
+      constexpr double cellW = 90, cellH = 55;
+      const int cx = static_cast<int>(std::floor((mx + 800) / cellW));
+      const int cy = static_cast<int>(std::floor((my + 450) / cellH));
+      const double px = (cx + 0.5) * cellW - 800 + 20 * (Unit(cx, cy, 1101) - 0.5);
+      const double py = (cy + 0.95) * cellH - 450;
+      const double dx = std::abs(mx - px), dy = py - my;  // dy: height above the foot
+      const double peak = 30 + 14 * Unit(cx, cy, 1102);
+      if (dy >= 0 && dy < peak && dx < (peak - dy) * 0.9) {
+        const bool shaded = mx > px;
+        c = Mix(c, shaded ? TRgb{0.62, 0.52, 0.38} : TRgb{0.90, 0.84, 0.70}, 0.7);
+        if (std::abs(dx - (peak - dy) * 0.9) < 1.6) c = Mix(c, TParchment::Ink, 0.8);
+      }
+    }
+    // Woods: small round trees drawn close together.
+    for (const TVec& wood : woods) {
+      if (Length(mx - wood.X, (my - wood.Y) * 1.6) > 150) continue;
+      constexpr double cell = 26;
+      const int cx = static_cast<int>(std::floor(mx / cell)), cy = static_cast<int>(std::floor(my / cell));
+      const double tx = (cx + 0.5) * cell + 6 * (Unit(cx, cy, 1201) - 0.5);
+      const double ty = (cy + 0.5) * cell + 6 * (Unit(cx, cy, 1202) - 0.5);
+      if (Length(tx - wood.X, (ty - wood.Y) * 1.6) > 140) continue;
+      const double d = Length(mx - tx, my - ty);
+      if (d < 10) c = Mix(c, {0.42, 0.50, 0.28}, 0.55);
+      if (std::abs(d - 10) < 1.2) c = Mix(c, TParchment::Ink, 0.7);
+    }
+    // Roads: dashes of ink.
+    for (const TRoad& road : roads) {
+      const double rx = road.To.X - road.From.X, ry = road.To.Y - road.From.Y;
+      const double length = Length(rx, ry);
+      const double t = std::clamp(((mx - road.From.X) * rx + (my - road.From.Y) * ry) / (length * length), 0.0, 1.0);
+      const double d = Length(mx - road.From.X - t * rx, my - road.From.Y - t * ry);
+      const double dash = t * length / 16.0;
+      if (d < 2.2 && dash - std::floor(dash) < 0.55) c = Mix(c, {0.50, 0.22, 0.16}, 0.85);
+    }
+    return c;
+  }));
+}
+
 }  // namespace
 
 int32_t MaskSegmentRim(int32_t segment) {
@@ -591,5 +668,6 @@ std::vector<TDemoFile> DemoMapArtFiles() {
   files.push_back({"Ordinary/F3Mill.tpx", Mill()});
   files.push_back({"Ordinary/F3Stones.tpx", Stones()});
   files.push_back({"Ordinary/F3Glow.tpx", Glow()});
+  files.push_back({"Ordinary/G2PictureWorldMap.tpx", WorldMapPicture()});
   return files;
 }

@@ -125,7 +125,7 @@ TEST_F(DemoMapArt, TerrainsAndWatersRepeatWithoutASeamAndTheBackgroundHasATileEa
     EXPECT_GE(GetTexture(animated)->GetAnimationCount(), 1) << animated;
 }
 
-TEST_F(DemoMapArt, EveryTerrainWaterFigureAndEffectOfTheWorldLoads) {
+TEST_F(DemoMapArt, EveryPictureTerrainWaterFigureAndEffectOfTheWorldLoads) {
   InitializeScript();
   InitializeGame();
   LoadScenario();
@@ -150,6 +150,8 @@ TEST_F(DemoMapArt, EveryTerrainWaterFigureAndEffectOfTheWorldLoads) {
   }
   for (TItem* item = GetPool(poolEffectors)->GetFirst(); item; item = item->GetNext(), ++loaded)
     static_cast<TEffector*>(item)->Load();
+  for (TItem* item = GetPool(poolPictures)->GetFirst(); item; item = item->GetNext(), ++loaded)
+    static_cast<TPicture*>(item)->Load();
   GetEffect("G2MapFog");
   EXPECT_GT(loaded, 12);
   // A missing texture or effect file, or one the engine refuses, leaves its line in the log.
