@@ -43,8 +43,7 @@ void TGuiTransitionCover::Start() {
   CoverSprite->SetShading(shadingOnlyTint);
   FitToScreen();
   if (!TextKey.empty()) {
-    CreateText(Label, screen, Layer + 1, {CoverSprite->Width, CoverSprite->Height}, font30Game,
-               0);
+    CreateText(Label, screen, Layer + 1, {CoverSprite->Width, CoverSprite->Height}, font30Game, 0);
     Label->SetPosition({CoverSprite->X, CoverSprite->Y});
     Label->SetText(GetText(TextKey));
   }
@@ -63,16 +62,18 @@ bool TGuiTransitionCover::StartCover() {
   return true;
 }
 
+bool TGuiTransitionCover::Fade(float duration, bool in) {
+  PhaseTime += GetFrameTime();
+  // A phase of no time is done in its first frame, without a division.
+  const float share = PhaseTime >= duration ? 1.0f : PhaseTime / duration;
+  SetAlpha(in ? share : 1.0f - share);
+  return share >= 1.0f;
+}
+
 bool TGuiTransitionCover::Cover() {
   FitToScreen();
   if (NoFormShown) return true;
-  PhaseTime += GetFrameTime();
-  if (PhaseTime >= CoverTime) {
-    SetAlpha(1.0f);
-    return true;
-  }
-  SetAlpha(PhaseTime / CoverTime);
-  return false;
+  return Fade(CoverTime, true);
 }
 
 bool TGuiTransitionCover::FinishCover() {
@@ -91,13 +92,7 @@ bool TGuiTransitionCover::Hold() {
 
 bool TGuiTransitionCover::Uncover() {
   FitToScreen();
-  PhaseTime += GetFrameTime();
-  if (PhaseTime >= UncoverTime) {
-    SetAlpha(0.0f);
-    return true;
-  }
-  SetAlpha(1.0f - PhaseTime / UncoverTime);
-  return false;
+  return Fade(UncoverTime, false);
 }
 
 bool TGuiTransitionCover::FinishUncover() {

@@ -40,6 +40,9 @@ class TGuiTransitionCover : public TGuiTransition {
  private:
   void FitToScreen();
   void SetAlpha(float alpha);
+  // Advances PhaseTime and sets the alphas to its share of duration (in) or the rest (out);
+  // true at the end of the phase.
+  bool Fade(float duration, bool in);
 };
 
 // One registered cover transition, black.

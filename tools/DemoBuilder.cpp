@@ -293,9 +293,8 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
   std::vector<TDemoFile> made;
-  for (std::vector<TDemoFile> files :
-       {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(), MakeDemoSounds(),
-        DemoEffectFiles()}) {
+  for (std::vector<TDemoFile> files : {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(),
+                                       MakeDemoSounds(), DemoEffectFiles()}) {
     for (TDemoFile& file : files) made.push_back(std::move(file));
   }
   if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {

@@ -221,8 +221,8 @@ std::string MapFog() {
   clouds.Density = 4;       // puffs per million square units and emission
   clouds.Prewarm = 10.0f;
   clouds.Segment1 = SegmentDot;  // the puff's lobes would show in shapes this large
-  clouds.StartMode = 7;      // startPerformerRect
-  clouds.DirectionMode = 1;  // directionSpread
+  clouds.StartMode = 7;          // startPerformerRect
+  clouds.DirectionMode = 1;      // directionSpread
   clouds.Angle = 90.0f;
   clouds.AngleSpread = 25.0f;
   clouds.Travel = 90.0f;
@@ -267,7 +267,7 @@ std::string Smoke() {
   puffs.IntervalMax = 0.4f;
   puffs.Prewarm = 3.0f;
   puffs.Segment1 = SegmentPuff;
-  puffs.StartMode = 0;  // startPoint
+  puffs.StartMode = 0;      // startPoint
   puffs.DirectionMode = 1;  // directionSpread
   puffs.Angle = 10.0f;
   puffs.AngleSpread = 12.0f;

@@ -136,9 +136,9 @@ std::vector<uint32_t> PaintOpaque(int width, int height,
 // ---- "G2Mask"
 
 constexpr std::array<int32_t, MaskSegmentCount> SegmentRims = {
-    68,  209, 197, 193, 17,  1,   112, 7,   0,   64,  4,   80,  5,   0,   16,  23,  84,
-    21,  20,  116, 71,  81,  69,  65,  113, 31,  92,  29,  28,  124, 255, 215, 213, 245,
-    247, RimFull, 87, 85, 117, 119, 0, 95, 93, 125, 127, 241, 223, 221, 253, 199};
+    68,  209,     197, 193, 17,  1,   112, 7,   0,  64,  4,   80,  5,   0,   16,  23,  84,
+    21,  20,      116, 71,  81,  69,  65,  113, 31, 92,  29,  28,  124, 255, 215, 213, 245,
+    247, RimFull, 87,  85,  117, 119, 0,   95,  93, 125, 127, 241, 223, 221, 253, 199};
 
 constexpr int MaskCell = 2;  // units of the tile per mask pixel
 constexpr int MaskWidth = TileWidth / MaskCell;
@@ -224,7 +224,8 @@ class TParchment {
  public:
   TParchment(uint32_t seed, double contours)
       : mottle_(160, 90, [seed](double u, double v) { return TiledFbm(u, v, 8, 5, 4, seed); }),
-        relief_(320, 180, [seed](double u, double v) { return TiledFbm(u, v, 5, 3, 3, seed + 100); }),
+        relief_(320, 180,
+                [seed](double u, double v) { return TiledFbm(u, v, 5, 3, 3, seed + 100); }),
         contours_(contours),
         seed_(seed) {}
 
@@ -255,8 +256,8 @@ std::string BackgroundMap() {
   constexpr int width = TileWidth * MapColumns, height = TileHeight * MapRows;
   const TParchment parchment(201, 0.25);
   return WriteArgbTexture(width, height, PaintOpaque(width, height, [&](int x, int y) {
-    return parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
-  }));
+                            return parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
+                          }));
 }
 
 // ---- Terrains and waters: 400 x 200 pictures that repeat, cut into the four variants
@@ -271,16 +272,17 @@ std::string VariantSegments() {
 // Round things scattered over the repeating picture, one in each cell of a jittered grid:
 // tree crowns, boulders. The nearest in front (lowest on screen) wins.
 struct TBlob {
-  double Distance = 1e9;  // to the centre, as a share of the radius
+  double Distance = 1e9;          // to the centre, as a share of the radius
   double LightX = 0, LightY = 0;  // the offset from the centre, as shares of the radius
-  double Tone = 0;  // 0 to 1, a blob's own shade
+  double Tone = 0;                // 0 to 1, a blob's own shade
 };
 
 TBlob NearestBlob(double x, double y, int cellsX, int cellsY, double minRadius, double maxRadius,
                   uint32_t seed) {
   const double cellW = static_cast<double>(VariantWidth) / cellsX;
   const double cellH = static_cast<double>(VariantHeight) / cellsY;
-  const int cx = static_cast<int>(std::floor(x / cellW)), cy = static_cast<int>(std::floor(y / cellH));
+  const int cx = static_cast<int>(std::floor(x / cellW)),
+            cy = static_cast<int>(std::floor(y / cellH));
   TBlob best;
   double bestY = -1e9;
   for (int dy = -1; dy <= 1; ++dy) {
@@ -309,11 +311,10 @@ TCoarseField TerrainField(int cellsX, int cellsY, int octaves, uint32_t seed) {
 }
 
 std::string TerrainTexture(const std::function<TRgb(int, int, double, double)>& colour) {
-  return WriteArgbTexture(VariantWidth, VariantHeight,
-                          PaintOpaque(VariantWidth, VariantHeight, [&](int x, int y) {
-                            return colour(x, y, (x + 0.5) / VariantWidth,
-                                          (y + 0.5) / VariantHeight);
-                          }));
+  return WriteArgbTexture(
+      VariantWidth, VariantHeight, PaintOpaque(VariantWidth, VariantHeight, [&](int x, int y) {
+        return colour(x, y, (x + 0.5) / VariantWidth, (y + 0.5) / VariantHeight);
+      }));
 }
 
 std::string Sand() {
@@ -358,9 +359,9 @@ std::string Rocks() {
     TRgb c = Mix({0.45, 0.43, 0.40}, {0.62, 0.60, 0.55}, tone.At(u, v));
     // Cracks along the ridges of the noise.
     const double ridge = std::abs(cracks.At(u, v) - 0.5);
-    c = Scaled(c, 0.78 + 0.22 * Smooth(0.0, 0.02, ridge));
+    c = Scaled(c, 0.88 + 0.12 * Smooth(0.0, 0.02, ridge));
     const TBlob boulder = NearestBlob(x + 0.5, y + 0.5, 6, 3, 10, 22, 803);
-    if (boulder.Distance < 1.0 && boulder.Tone > 0.35) {
+    if (boulder.Distance < 1.0 && boulder.Tone > 0.55) {
       const double light =
           std::clamp(0.9 - 0.5 * (boulder.LightX + boulder.LightY) / 1.4, 0.45, 1.3);
       c = Mix(Scaled({0.60, 0.58, 0.54}, light), c, Smooth(0.8, 1.0, boulder.Distance));
@@ -387,8 +388,8 @@ std::string WaterTexture(TRgb deep, TRgb light, int wavesX, int wavesY, uint32_t
       const double patch = TiledFbm(u, v, 6, 3, 2, seed + 7);
       const double a = 2 * Pi * (wavesX * u + wavesY * v) + 9.0 * w;
       const double b = 2 * Pi * (-wavesY * u + wavesX * v) + 7.0 * patch;
-      waves[static_cast<size_t>(y) * VariantWidth + x] = {w, patch, std::sin(a), std::cos(a),
-                                                          std::sin(b), std::cos(b)};
+      waves[static_cast<size_t>(y) * VariantWidth + x] = {w,           patch,       std::sin(a),
+                                                          std::cos(a), std::sin(b), std::cos(b)};
     }
   }
   TTpxWriter writer;
@@ -401,11 +402,13 @@ std::string WaterTexture(TRgb deep, TRgb light, int wavesX, int wavesY, uint32_t
       const double a = p.SinA * cosP - p.CosA * sinP;
       const double b = p.SinB * cosP + p.CosB * sinP;
       // Thin crests of the two trains crossing, caught by the light only here and there.
-      const double glint = (0.6 * Smooth(0.8, 1.0, a) + 0.35 * Smooth(0.88, 1.0, b)) *
-                           Smooth(0.4, 0.7, p.Patch);
+      const double glint =
+          (0.6 * Smooth(0.8, 1.0, a) + 0.35 * Smooth(0.88, 1.0, b)) * Smooth(0.4, 0.7, p.Patch);
       return Mix(Mix(deep, Scaled(deep, 1.25), p.Warp), light, glint);
     });
-    writer.AddImage({.Width = VariantWidth, .Height = VariantHeight, .Format = 21,
+    writer.AddImage({.Width = VariantWidth,
+                     .Height = VariantHeight,
+                     .Format = 21,
                      .Pixels = ArgbPixels(pixels)});
   }
   writer.AddAnimation(1.8f, "0-1");
@@ -457,66 +460,78 @@ TShape Ellipse(TVec centre, double rx, double ry) {
 
 constexpr TRgb ShadowColour = {0.05, 0.06, 0.04};
 
+std::string StillFigure(int width, int height, const std::vector<TLayer>& layers) {
+  return WriteArgbTexture(width, height, PaintLayers(width, height, layers));
+}
+
 std::string Tree() {
   constexpr int w = 100, h = 130;
   const TRgb leaf = {0.20, 0.46, 0.18};
-  return WriteArgbTexture(
-      w, h,
-      PaintLayers(w, h,
-                  {{Ellipse({56, 118}, 36, 9), ShadowColour, 0.35},
-                   {RoundedBox({50, 100}, {7, 20}, 3), {0.40, 0.27, 0.15}},
-                   {Disc({34, 62}, 24), leaf, 1, {26, 50}, 40},
-                   {Disc({66, 60}, 24), leaf, 1, {58, 48}, 40},
-                   {Disc({50, 38}, 28), Scaled(leaf, 1.1), 1, {40, 24}, 44}}));
+  return StillFigure(w, h,
+                     {{Ellipse({56, 118}, 36, 9), ShadowColour, 0.35},
+                      {RoundedBox({50, 100}, {7, 20}, 3), {0.40, 0.27, 0.15}},
+                      {Disc({34, 62}, 24), leaf, 1, {26, 50}, 40},
+                      {Disc({66, 60}, 24), leaf, 1, {58, 48}, 40},
+                      {Disc({50, 38}, 28), Scaled(leaf, 1.1), 1, {40, 24}, 44}});
 }
 
 // Reeds that sway: four frames round one swing, with brown heads on the stems.
-std::string Reeds() {
-  constexpr int w = 64, h = 64;
+// A figure of several frames that loop, each frame the layers make(frame) gives.
+std::string AnimatedFigure(int width, int height, int frames, float seconds,
+                           const std::function<std::vector<TLayer>(int)>& make) {
   TTpxWriter writer;
-  for (int frame = 0; frame < 4; ++frame) {
-    const double sway = 4.0 * std::sin(2 * Pi * frame / 4);
+  for (int frame = 0; frame < frames; ++frame)
+    writer.AddImage({.Width = width,
+                     .Height = height,
+                     .Format = 21,
+                     .Pixels = ArgbPixels(PaintLayers(width, height, make(frame)))});
+  writer.AddAnimation(seconds, "0-1");
+  return writer.Bytes();
+}
+
+std::string Reeds() {
+  constexpr int frames = 4;
+  return AnimatedFigure(64, 64, frames, 2.0f, [](int frame) {
+    const double sway = 4.0 * std::sin(2 * Pi * frame / frames);
     std::vector<TLayer> layers = {{Ellipse({32, 58}, 26, 5), ShadowColour, 0.3}};
-    const double stems[][3] = {{14, 30, 0.8}, {22, 18, 1.0}, {30, 24, 0.9}, {38, 14, 1.1},
-                               {46, 26, 0.8}, {52, 20, 1.0}};
+    const double stems[][3] = {{14, 30, 0.8}, {22, 18, 1.0}, {30, 24, 0.9},
+                               {38, 14, 1.1}, {46, 26, 0.8}, {52, 20, 1.0}};
     for (const auto& s : stems) {
       const TVec foot = {s[0], 58}, tip = {s[0] + sway * s[2] + (s[0] - 32) * 0.15, s[1]};
+      const TVec along = {tip.X - foot.X, tip.Y - foot.Y};
       layers.push_back({Stroke(foot, tip, 2.2), {0.45, 0.55, 0.25}});
-      const TVec head = {foot.X + (tip.X - foot.X) * 0.85, foot.Y + (tip.Y - foot.Y) * 0.85};
-      layers.push_back({Stroke(head, {head.X + (tip.X - foot.X) * 0.1, head.Y + (tip.Y - foot.Y) * 0.12}, 4.5),
+      const TVec head = {foot.X + along.X * 0.85, foot.Y + along.Y * 0.85};
+      layers.push_back({Stroke(head, {head.X + along.X * 0.1, head.Y + along.Y * 0.12}, 4.5),
                         {0.45, 0.28, 0.14}});
     }
-    writer.AddImage({.Width = w, .Height = h, .Format = 21,
-                     .Pixels = ArgbPixels(PaintLayers(w, h, layers))});
-  }
-  writer.AddAnimation(2.0f, "0-1");
-  return writer.Bytes();
+    return layers;
+  });
 }
 
 std::string Tent() {
   constexpr int w = 120, h = 90;
   const TRgb canvas = {0.82, 0.74, 0.56};
-  return WriteArgbTexture(
-      w, h,
-      PaintLayers(w, h,
-                  {{Ellipse({64, 80}, 54, 8), ShadowColour, 0.35},
-                   {ConvexPolygon({{60, 12}, {108, 80}, {12, 80}}), canvas, 1, {44, 30}, 80},
-                   {ConvexPolygon({{60, 34}, {74, 80}, {46, 80}}), {0.25, 0.18, 0.12}},
-                   {Stroke({60, 4}, {60, 14}, 2.5), {0.35, 0.24, 0.14}},
-                   {Stroke({12, 80}, {2, 86}, 1.5), {0.35, 0.24, 0.14}},
-                   {Stroke({108, 80}, {118, 86}, 1.5), {0.35, 0.24, 0.14}}}));
+  return StillFigure(w, h,
+                     {{Ellipse({64, 80}, 54, 8), ShadowColour, 0.35},
+                      {ConvexPolygon({{60, 12}, {108, 80}, {12, 80}}), canvas, 1, {44, 30}, 80},
+                      {ConvexPolygon({{60, 34}, {74, 80}, {46, 80}}), {0.25, 0.18, 0.12}},
+                      {Stroke({60, 4}, {60, 14}, 2.5), {0.35, 0.24, 0.14}},
+                      {Stroke({12, 80}, {2, 86}, 1.5), {0.35, 0.24, 0.14}},
+                      {Stroke({108, 80}, {118, 86}, 1.5), {0.35, 0.24, 0.14}}});
 }
 
 // A windmill whose four sails turn: a quarter turn over the frames brings them back.
 std::string Mill() {
-  constexpr int w = 120, h = 160;
   constexpr int frames = 6;
-  TTpxWriter writer;
-  const TVec hub = {60, 58};
-  for (int frame = 0; frame < frames; ++frame) {
+  return AnimatedFigure(120, 160, frames, 1.5f, [](int frame) {
+    const TVec hub = {60, 58};
     std::vector<TLayer> layers = {
         {Ellipse({66, 150}, 46, 8), ShadowColour, 0.35},
-        {ConvexPolygon({{44, 60}, {76, 60}, {86, 150}, {34, 150}}), {0.88, 0.84, 0.76}, 1, {46, 80}, 90},
+        {ConvexPolygon({{44, 60}, {76, 60}, {86, 150}, {34, 150}}),
+         {0.88, 0.84, 0.76},
+         1,
+         {46, 80},
+         90},
         {ConvexPolygon({{60, 36}, {82, 64}, {38, 64}}), {0.55, 0.22, 0.16}, 1, {52, 44}, 40},
         {RoundedBox({60, 138}, {7, 12}, 5), {0.30, 0.20, 0.12}},
         {RoundedBox({60, 96}, {5, 6}, 2), {0.25, 0.30, 0.40}}};
@@ -525,20 +540,19 @@ std::string Mill() {
       const double a = turn + blade * Pi / 2;
       const TVec dir = {std::sin(a), -std::cos(a)};
       const TVec side = {-dir.Y, dir.X};
+      const TVec root = {hub.X + dir.X * 12, hub.Y + dir.Y * 12};
       const TVec tip = {hub.X + dir.X * 52, hub.Y + dir.Y * 52};
       layers.push_back({Stroke(hub, tip, 2.5), {0.35, 0.24, 0.14}});
-      layers.push_back({ConvexPolygon({{hub.X + dir.X * 12, hub.Y + dir.Y * 12},
-                                       {tip.X, tip.Y},
+      layers.push_back({ConvexPolygon({root,
+                                       tip,
                                        {tip.X + side.X * 11, tip.Y + side.Y * 11},
-                                       {hub.X + dir.X * 12 + side.X * 9, hub.Y + dir.Y * 12 + side.Y * 9}}),
-                        {0.93, 0.90, 0.82}, 0.9});
+                                       {root.X + side.X * 9, root.Y + side.Y * 9}}),
+                        {0.93, 0.90, 0.82},
+                        0.9});
     }
     layers.push_back({Disc(hub, 4), {0.30, 0.20, 0.12}});
-    writer.AddImage({.Width = w, .Height = h, .Format = 21,
-                     .Pixels = ArgbPixels(PaintLayers(w, h, layers))});
-  }
-  writer.AddAnimation(1.5f, "0-1");
-  return writer.Bytes();
+    return layers;
+  });
 }
 
 // A ring of standing stones seen from above and the south.
@@ -557,10 +571,13 @@ std::string Stones() {
   for (const auto& [x, y] : places) {
     const double height = 14 + 0.25 * (y - 28);
     layers.push_back({Ellipse({x + 4, y + 2}, 8, 3), ShadowColour, 0.4});
-    layers.push_back({RoundedBox({x, y - height / 2}, {5.5, height / 2}, 3), {0.58, 0.57, 0.54}, 1,
-                      {x - 3, y - height}, height + 6});
+    layers.push_back({RoundedBox({x, y - height / 2}, {5.5, height / 2}, 3),
+                      {0.58, 0.57, 0.54},
+                      1,
+                      {x - 3, y - height},
+                      height + 6});
   }
-  return WriteArgbTexture(w, h, PaintLayers(w, h, layers));
+  return StillFigure(w, h, layers);
 }
 
 // A soft warm light: drawn into the tint, it lifts the shade of the ground under it.
@@ -593,47 +610,57 @@ std::string WorldMapPicture() {
                          {{-120, 180}, {-400, 250}}, {{-120, 180}, {300, 0}},
                          {{300, 0}, {150, -200}},    {{150, -200}, {0, -350}}};
   const TVec woods[] = {{-220, -10}, {620, 120}, {-600, -120}};
-  return WriteArgbTexture(width, height, PaintOpaque(width, height, [&](int x, int y) {
-    const double mx = x + 0.5 - width / 2.0, my = y + 0.5 - height / 2.0;
-    TRgb c = parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
-    // Mountains: an inked peak in each cell of a loose grid along the north.
-    if (my < -250) {
-      constexpr double cellW = 90, cellH = 55;
-      const int cx = static_cast<int>(std::floor((mx + 800) / cellW));
-      const int cy = static_cast<int>(std::floor((my + 450) / cellH));
-      const double px = (cx + 0.5) * cellW - 800 + 20 * (Unit(cx, cy, 1101) - 0.5);
-      const double py = (cy + 0.95) * cellH - 450;
-      const double dx = std::abs(mx - px), dy = py - my;  // dy: height above the foot
-      const double peak = 30 + 14 * Unit(cx, cy, 1102);
-      if (dy >= 0 && dy < peak && dx < (peak - dy) * 0.9) {
-        const bool shaded = mx > px;
-        c = Mix(c, shaded ? TRgb{0.62, 0.52, 0.38} : TRgb{0.90, 0.84, 0.70}, 0.7);
-        if (std::abs(dx - (peak - dy) * 0.9) < 1.6) c = Mix(c, TParchment::Ink, 0.8);
-      }
-    }
-    // Woods: small round trees drawn close together.
-    for (const TVec& wood : woods) {
-      if (Length(mx - wood.X, (my - wood.Y) * 1.6) > 150) continue;
-      constexpr double cell = 26;
-      const int cx = static_cast<int>(std::floor(mx / cell)), cy = static_cast<int>(std::floor(my / cell));
-      const double tx = (cx + 0.5) * cell + 6 * (Unit(cx, cy, 1201) - 0.5);
-      const double ty = (cy + 0.5) * cell + 6 * (Unit(cx, cy, 1202) - 0.5);
-      if (Length(tx - wood.X, (ty - wood.Y) * 1.6) > 140) continue;
-      const double d = Length(mx - tx, my - ty);
-      if (d < 10) c = Mix(c, {0.42, 0.50, 0.28}, 0.55);
-      if (std::abs(d - 10) < 1.2) c = Mix(c, TParchment::Ink, 0.7);
-    }
-    // Roads: dashes of ink.
-    for (const TRoad& road : roads) {
-      const double rx = road.To.X - road.From.X, ry = road.To.Y - road.From.Y;
-      const double length = Length(rx, ry);
-      const double t = std::clamp(((mx - road.From.X) * rx + (my - road.From.Y) * ry) / (length * length), 0.0, 1.0);
-      const double d = Length(mx - road.From.X - t * rx, my - road.From.Y - t * ry);
-      const double dash = t * length / 16.0;
-      if (d < 2.2 && dash - std::floor(dash) < 0.55) c = Mix(c, {0.50, 0.22, 0.16}, 0.85);
-    }
-    return c;
-  }));
+  return WriteArgbTexture(
+      width, height, PaintOpaque(width, height, [&](int x, int y) {
+        const double mx = x + 0.5 - width / 2.0, my = y + 0.5 - height / 2.0;
+        TRgb c = parchment.At(x, y, (x + 0.5) / width, (y + 0.5) / height);
+        // Mountains: an inked peak in each cell of a loose grid along the north.
+        if (my < -250) {
+          constexpr double cellW = 90, cellH = 55;
+          const int cx = static_cast<int>(std::floor((mx + 800) / cellW));
+          const int cy = static_cast<int>(std::floor((my + 450) / cellH));
+          const double px = (cx + 0.5) * cellW - 800 + 20 * (Unit(cx, cy, 1101) - 0.5);
+          const double py = (cy + 0.95) * cellH - 450;
+          const double dx = std::abs(mx - px), dy = py - my;  // dy: height above the foot
+          const double peak = 30 + 14 * Unit(cx, cy, 1102);
+          if (dy >= 0 && dy < peak && dx < (peak - dy) * 0.9) {
+            const bool shaded = mx > px;
+            c = Mix(c, shaded ? TRgb{0.62, 0.52, 0.38} : TRgb{0.90, 0.84, 0.70}, 0.7);
+            if (std::abs(dx - (peak - dy) * 0.9) < 1.6) c = Mix(c, TParchment::Ink, 0.8);
+          }
+        }
+        // Woods: small round trees drawn close together.
+        for (const TVec& wood : woods) {
+          if (std::abs(mx - wood.X) > 150 || std::abs(my - wood.Y) > 95 ||
+              Length(mx - wood.X, (my - wood.Y) * 1.6) > 150)
+            continue;
+          constexpr double cell = 26;
+          const int cx = static_cast<int>(std::floor(mx / cell)),
+                    cy = static_cast<int>(std::floor(my / cell));
+          const double tx = (cx + 0.5) * cell + 6 * (Unit(cx, cy, 1201) - 0.5);
+          const double ty = (cy + 0.5) * cell + 6 * (Unit(cx, cy, 1202) - 0.5);
+          if (Length(tx - wood.X, (ty - wood.Y) * 1.6) > 140) continue;
+          const double d = Length(mx - tx, my - ty);
+          if (d < 10) c = Mix(c, {0.42, 0.50, 0.28}, 0.55);
+          if (std::abs(d - 10) < 1.2) c = Mix(c, TParchment::Ink, 0.7);
+        }
+        // Roads: dashes of ink.
+        for (const TRoad& road : roads) {
+          if (mx < std::min(road.From.X, road.To.X) - 3 ||
+              mx > std::max(road.From.X, road.To.X) + 3 ||
+              my < std::min(road.From.Y, road.To.Y) - 3 ||
+              my > std::max(road.From.Y, road.To.Y) + 3)
+            continue;
+          const double rx = road.To.X - road.From.X, ry = road.To.Y - road.From.Y;
+          const double length = Length(rx, ry);
+          const double t = std::clamp(
+              ((mx - road.From.X) * rx + (my - road.From.Y) * ry) / (length * length), 0.0, 1.0);
+          const double d = Length(mx - road.From.X - t * rx, my - road.From.Y - t * ry);
+          const double dash = t * length / 16.0;
+          if (d < 2.2 && dash - std::floor(dash) < 0.55) c = Mix(c, {0.50, 0.22, 0.16}, 0.85);
+        }
+        return c;
+      }));
 }
 
 }  // namespace
@@ -642,7 +669,9 @@ int32_t MaskSegmentRim(int32_t segment) {
   return segment >= 0 && segment < MaskSegmentCount ? SegmentRims[static_cast<size_t>(segment)] : 0;
 }
 
-std::vector<TDemoFile> DemoMapArtFiles() {
+namespace {
+
+std::vector<TDemoFile> MakeMapArtFiles() {
   std::vector<TDemoFile> files = {
       {"Ordinary/G2Mask.tpx", MaskSheet()},
       {"Ordinary/G2Mask.tsg", MaskSegments()},
@@ -656,10 +685,10 @@ std::vector<TDemoFile> DemoMapArtFiles() {
     files.push_back({"Ordinary/" + name + ".tpx", terrains[i]});
     files.push_back({"Ordinary/" + name + ".tsg", VariantSegments()});
   }
-  files.push_back({"Ordinary/W3River.tpx",
-                   WaterTexture({0.06, 0.24, 0.48}, {0.75, 0.88, 0.95}, 6, 3, 901)});
-  files.push_back({"Ordinary/W3Lake.tpx",
-                   WaterTexture({0.04, 0.18, 0.40}, {0.65, 0.80, 0.92}, 4, 2, 902)});
+  files.push_back(
+      {"Ordinary/W3River.tpx", WaterTexture({0.06, 0.24, 0.48}, {0.75, 0.88, 0.95}, 6, 3, 901)});
+  files.push_back(
+      {"Ordinary/W3Lake.tpx", WaterTexture({0.04, 0.18, 0.40}, {0.65, 0.80, 0.92}, 4, 2, 902)});
   for (const char* name : DemoWaters)
     files.push_back({std::string("Ordinary/") + name + ".tsg", VariantSegments()});
   files.push_back({"Ordinary/F3Tree.tpx", Tree()});
@@ -669,5 +698,14 @@ std::vector<TDemoFile> DemoMapArtFiles() {
   files.push_back({"Ordinary/F3Stones.tpx", Stones()});
   files.push_back({"Ordinary/F3Glow.tpx", Glow()});
   files.push_back({"Ordinary/G2PictureWorldMap.tpx", WorldMapPicture()});
+  return files;
+}
+
+}  // namespace
+
+std::vector<TDemoFile> DemoMapArtFiles() {
+  // The art depends on nothing but this code: drawn once per process, however often a build
+  // (or a test of the builder) asks for it.
+  static const std::vector<TDemoFile> files = MakeMapArtFiles();
   return files;
 }

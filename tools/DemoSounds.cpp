@@ -78,9 +78,15 @@ std::vector<TNote> Scattered(int count, float seconds, uint32_t seed, Make make)
   return notes;
 }
 
-std::vector<float> Sum(std::vector<float> a, const std::vector<float>& b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] += b[i];
-  return a;
+// A loop of wind of that volume with count short notes from make scattered over it.
+template <class Make>
+std::vector<float> AmbientLoop(float seconds, float windVolume, int count, uint32_t seed,
+                               Make make) {
+  std::vector<float> track = RenderWind(WindRate, seconds, windVolume);
+  const std::vector<float> notes =
+      RenderNotes(WindRate, seconds, Scattered(count, seconds, seed, make), true);
+  for (size_t i = 0; i < track.size() && i < notes.size(); ++i) track[i] += notes[i];
+  return track;
 }
 
 struct TClip {
@@ -164,35 +170,21 @@ std::vector<TDemoFile> MakeDemoSounds() {
   wav("K9WindLoop", WindRate, RenderWind(WindRate, 3.0f, 0.5f));
   // Ambient loops of the maps, on the environment channel too: a river's rush with bubbles
   // rising through it, and a fire's low roar with its crackle.
-  constexpr float riverSeconds = 4.0f;
-  wav("K9RiverLoop", WindRate,
-      Sum(RenderWind(WindRate, riverSeconds, 0.3f),
-          RenderNotes(WindRate, riverSeconds,
-                      Scattered(40, riverSeconds, 17,
-                                [](TScatter& s) {
-                                  const float from = 350.0f + 300.0f * s.Next();
-                                  return Tone(0, 0.025f, from, from * 1.8f, 0.05f, waveSine, 0.02f);
-                                }),
-                      true)));
-  constexpr float fireSeconds = 3.0f;
-  wav("K9FireLoop", WindRate,
-      Sum(RenderWind(WindRate, fireSeconds, 0.2f),
-          RenderNotes(WindRate, fireSeconds,
-                      Scattered(30, fireSeconds, 29,
-                                [](TScatter& s) {
-                                  return Tone(0, 0.003f, 0, 0, 0.15f + 0.2f * s.Next(), waveNoise,
-                                              0.01f);
-                                }),
-                      true)));
+  wav("K9RiverLoop", WindRate, AmbientLoop(4.0f, 0.3f, 40, 17, [](TScatter& s) {
+        const float from = 350.0f + 300.0f * s.Next();
+        return Tone(0, 0.025f, from, from * 1.8f, 0.05f, waveSine, 0.02f);
+      }));
+  wav("K9FireLoop", WindRate, AmbientLoop(3.0f, 0.2f, 30, 29, [](TScatter& s) {
+        return Tone(0, 0.003f, 0, 0, 0.15f + 0.2f * s.Next(), waveNoise, 0.01f);
+      }));
   // A bird's call, played now and then by the plots that name it.
   files.push_back(
       {"Ordinary/K9BirdCall.spx",
        WriteSpxFile({.SamplesPerSecond = ClipRate,
-                     .Pcm = Pcm(RenderNotes(ClipRate, 0.6f,
-                                            {Tone(0.0f, 0.05f, 2600, 3400, 0.2f),
-                                             Tone(0.1f, 0.05f, 2700, 3600, 0.2f),
-                                             Tone(0.25f, 0.12f, 3200, 2400, 0.18f, waveSine,
-                                                  0.08f)},
-                                            false))})});
+                     .Pcm = Pcm(RenderNotes(
+                         ClipRate, 0.6f,
+                         {Tone(0.0f, 0.05f, 2600, 3400, 0.2f), Tone(0.1f, 0.05f, 2700, 3600, 0.2f),
+                          Tone(0.25f, 0.12f, 3200, 2400, 0.18f, waveSine, 0.08f)},
+                         false))})});
   return files;
 }

@@ -302,8 +302,8 @@ class TWorldReader {
     if (name.empty()) return name;
     const bool effect = &pool == &figures_ && name.size() >= 2 && name[1] == '7';
     if (effect ? !resources_.Effectors.count(name) : !resources_.Pictures.count(name)) {
-      Fail(where, Quote(name) + " is not " + (effect ? "an effect" : "a texture") +
-                      " of the demo folder");
+      Fail(where,
+           Quote(name) + " is not " + (effect ? "an effect" : "a texture") + " of the demo folder");
     }
     return name;
   }

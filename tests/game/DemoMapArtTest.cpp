@@ -71,8 +71,8 @@ TEST_F(DemoMapArt, EachMaskSegmentCoversTheRimPartsOfItsMask) {
       {247, 34}, {87, 36},  {85, 37},  {117, 38}, {119, 39}, {95, 41},  {93, 42},  {125, 43},
       {127, 44}, {241, 45}, {223, 46}, {221, 47}, {253, 48}, {199, 49}};
   // A point just inside each rim part, from bit 7 down to bit 0.
-  const double rim[8][2] = {{0.5, 0.04},  {0.98, 0.04}, {0.98, 0.5}, {0.98, 0.96},
-                            {0.5, 0.96},  {0.02, 0.96}, {0.02, 0.5}, {0.02, 0.04}};
+  const double rim[8][2] = {{0.5, 0.04}, {0.98, 0.04}, {0.98, 0.5}, {0.98, 0.96},
+                            {0.5, 0.96}, {0.02, 0.96}, {0.02, 0.5}, {0.02, 0.04}};
   TBaseImageTexture* mask = GetTexture("G2Mask");
   ASSERT_FALSE(mask->Missing);
   ASSERT_EQ(mask->GetSegmentCount(), 50);
