@@ -331,7 +331,7 @@ std::string Sand() {
 std::string Meadow() {
   const TCoarseField patches = TerrainField(5, 3, 4, 601);
   return TerrainTexture([&](int x, int y, double u, double v) {
-    TRgb c = Mix({0.30, 0.50, 0.20}, {0.52, 0.68, 0.30}, Smooth(0.3, 0.75, patches.At(u, v)));
+    TRgb c = Mix({0.34, 0.54, 0.22}, {0.47, 0.65, 0.28}, Smooth(0.25, 0.8, patches.At(u, v)));
     // Blades of grass: a fine grain, and now and then a light fleck of flowers.
     c = Scaled(c, 0.88 + 0.2 * TiledNoise(u, v, 100, 50, 602));
     if (Unit(x / 2, y / 2, 603) > 0.994) c = Mix(c, {0.95, 0.92, 0.70}, 0.7);
