@@ -12,6 +12,7 @@
 
 #include "tools/DemoEffects.h"
 #include "tools/DemoFonts.h"
+#include "tools/DemoMapArt.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
 #include "tools/DemoWorld.h"
@@ -170,6 +171,12 @@ std::optional<TDemoFile> BuildWorld(const fs::path& sourceFolder,
     if (extension == ".spx" || extension == ".wav") resources.Sounds.insert(name);
     if (extension == ".emt") resources.Effectors.insert(name);
   }
+  // The map view draws every region with these, whatever the world names.
+  for (const char* texture : {"G2Mask", "G2BackgroundMap"})
+    if (!resources.Pictures.count(texture))
+      Fail(path.string(), "the map view needs the texture " + Quoted(texture));
+  if (!resources.Effectors.count("G2MapFog"))
+    Fail(path.string(), "the map view needs the effect " + Quoted("G2MapFog"));
   TSourceFile& scenarioTable = languages.front().Files[ScenarioTable];
   for (const TSourceItem& item : scenarioTable.Items) {
     for (std::string_view prefix : {SceneLegendPrefix, AchievementLegendPrefix}) {
@@ -286,8 +293,8 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
   std::vector<TDemoFile> made;
-  for (std::vector<TDemoFile> files :
-       {DemoTextureFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles()}) {
+  for (std::vector<TDemoFile> files : {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(),
+                                       MakeDemoSounds(), DemoEffectFiles()}) {
     for (TDemoFile& file : files) made.push_back(std::move(file));
   }
   if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {

@@ -206,6 +206,150 @@ TEffectFile DemoFogDriftFile() {
   return effect;
 }
 
+namespace {
+
+// "G2MapFog": the clouds of the fog canvas. The map gives the performer its own size, so the
+// puffs start anywhere over the map and their number follows its area; they drift slowly to
+// the right, grow and fade, and the canvas is full from the first frame.
+std::string MapFog() {
+  TEmitterRecord clouds;
+  clouds.Name = "Clouds";
+  clouds.IntervalMin = 0.4f;
+  clouds.IntervalMax = 0.6f;
+  clouds.DurationMode = 0;  // durationEndless
+  clouds.CountMode = 2;     // countArea
+  clouds.Density = 4;       // puffs per million square units and emission
+  clouds.Prewarm = 10.0f;
+  clouds.Segment1 = SegmentDot;  // the puff's lobes would show in shapes this large
+  clouds.StartMode = 7;          // startPerformerRect
+  clouds.DirectionMode = 1;      // directionSpread
+  clouds.Angle = 90.0f;
+  clouds.AngleSpread = 25.0f;
+  clouds.Travel = 90.0f;
+  clouds.MotionCurveMode = 1;
+  clouds.MotionCurve = "0-1";
+  clouds.ScaleMode = 1;  // scaleSpread
+  clouds.ScaleA[0] = 420.0f;
+  clouds.ScaleA[1] = 300.0f;
+  clouds.ScaleB[0] = 160.0f;
+  clouds.ScaleB[1] = 100.0f;
+  clouds.ScaleCurveMode = 1;
+  clouds.EndScale = 1.3f;
+  clouds.ScaleCurve = "0-1";
+  clouds.RotationMode = 2;  // rotationRandom
+  clouds.SpinMode = 1;      // spinSpread
+  clouds.SpinSpread = 6.0f;
+  clouds.ColorMode = 1;  // colorRandom
+  clouds.ColorA[0] = 0.92f;
+  clouds.ColorA[1] = 0.93f;
+  clouds.ColorA[2] = 0.96f;
+  clouds.ColorB[0] = 0.78f;
+  clouds.ColorB[1] = 0.80f;
+  clouds.ColorB[2] = 0.86f;
+  clouds.AlphaMode = 1;  // alphaSpread
+  clouds.Alpha = 0.55f;
+  clouds.AlphaSpread = 0.15f;
+  clouds.Life = 10.0f;
+  clouds.AlphaCurve = "0-1-1-0";
+
+  TEffectFile effect;
+  effect.Size[0] = 1560.0f;
+  effect.Size[1] = 860.0f;
+  effect.Emitters = {clouds};
+  return WriteEffectFile(effect);
+}
+
+// "F7Smoke": grey puffs rising from a chimney, widening as they climb and lean in the wind.
+std::string Smoke() {
+  TEmitterRecord puffs;
+  puffs.Name = "Puffs";
+  puffs.IntervalMin = 0.25f;
+  puffs.IntervalMax = 0.4f;
+  puffs.Prewarm = 3.0f;
+  puffs.Segment1 = SegmentPuff;
+  puffs.StartMode = 0;      // startPoint
+  puffs.DirectionMode = 1;  // directionSpread
+  puffs.Angle = 10.0f;
+  puffs.AngleSpread = 12.0f;
+  puffs.Travel = 110.0f;
+  puffs.MotionCurveMode = 1;
+  puffs.MotionCurve = "0-1";
+  puffs.ScaleA[0] = puffs.ScaleA[1] = 28.0f;
+  puffs.ScaleCurveMode = 1;
+  puffs.EndScale = 3.0f;
+  puffs.ScaleCurve = "0-1";
+  puffs.RotationMode = 2;  // rotationRandom
+  puffs.ColorMode = 1;     // colorRandom
+  puffs.ColorA[0] = puffs.ColorA[1] = puffs.ColorA[2] = 0.45f;
+  puffs.ColorB[0] = puffs.ColorB[1] = puffs.ColorB[2] = 0.7f;
+  puffs.Alpha = 0.85f;
+  puffs.Life = 2.8f;
+  puffs.AlphaCurve = "0-1-6-0";
+
+  TEffectFile effect;
+  effect.Size[0] = 90.0f;
+  effect.Size[1] = 140.0f;
+  effect.Emitters = {puffs};
+  return WriteEffectFile(effect);
+}
+
+// "F7Fire": a campfire's flicker of warm flames and a few sparks thrown up.
+std::string Fire() {
+  TEmitterRecord flames;
+  flames.Name = "Flames";
+  flames.IntervalMin = 0.05f;
+  flames.IntervalMax = 0.1f;
+  flames.Count = 2;
+  flames.Prewarm = 1.0f;
+  flames.Segment1 = SegmentDot;
+  flames.StartMode = 2;  // startLineHorizontal
+  flames.AreaCenter[1] = 20.0f;
+  flames.AreaSize[0] = 24.0f;
+  flames.DirectionMode = 1;  // directionSpread
+  flames.AngleSpread = 10.0f;
+  flames.Travel = 34.0f;
+  flames.MotionCurveMode = 1;
+  flames.MotionCurve = "0-1";
+  flames.ScaleA[0] = 24.0f;
+  flames.ScaleA[1] = 34.0f;
+  flames.ScaleCurveMode = 1;
+  flames.EndScale = 0.3f;
+  flames.ScaleCurve = "0-1";
+  flames.ColorMode = 2;  // colorByProgress
+  flames.ColorA[0] = 1.0f;
+  flames.ColorA[1] = 0.85f;
+  flames.ColorA[2] = 0.35f;
+  flames.ColorB[0] = 0.9f;
+  flames.ColorB[1] = 0.3f;
+  flames.ColorB[2] = 0.1f;
+  flames.Life = 0.6f;
+  flames.AlphaCurve = "0-1-5-0";
+
+  TEmitterRecord sparks = flames;
+  sparks.Name = "Sparks";
+  sparks.IntervalMin = 0.3f;
+  sparks.IntervalMax = 0.7f;
+  sparks.Count = 1;
+  sparks.AngleSpread = 30.0f;
+  sparks.Travel = 60.0f;
+  sparks.ScaleA[0] = sparks.ScaleA[1] = 4.0f;
+  sparks.ScaleCurveMode = 0;
+  sparks.ColorMode = 0;  // colorFixed
+  sparks.ColorA[0] = 1.0f;
+  sparks.ColorA[1] = 0.8f;
+  sparks.ColorA[2] = 0.4f;
+  sparks.Life = 1.0f;
+  sparks.AlphaCurve = "1-1-0";
+
+  TEffectFile effect;
+  effect.Size[0] = 60.0f;
+  effect.Size[1] = 80.0f;
+  effect.Emitters = {flames, sparks};
+  return WriteEffectFile(effect);
+}
+
+}  // namespace
+
 std::vector<TDemoFile> DemoEffectFiles() {
   return {
       {"Ordinary/G2Particles.tpx", ParticleSheet()},
@@ -214,5 +358,8 @@ std::vector<TDemoFile> DemoEffectFiles() {
       {"Ordinary/G2ClickWave.emt", ClickWave()},
       {"Ordinary/G2DemoSparkle.emt", Sparkle()},
       {"Ordinary/G2DemoFogDrift.emt", WriteEffectFile(DemoFogDriftFile())},
+      {"Ordinary/G2MapFog.emt", MapFog()},
+      {"Ordinary/F7Smoke.emt", Smoke()},
+      {"Ordinary/F7Fire.emt", Fire()},
   };
 }

@@ -52,6 +52,43 @@ std::vector<float> Track(std::initializer_list<std::initializer_list<float>> mel
   return RenderNotes(ClipRate, 4.0f, notes, true);
 }
 
+// A small generator of its own, so the sounds come out the same at every build.
+class TScatter {
+ public:
+  explicit TScatter(uint32_t seed) : state_(seed) {}
+  float Next() {  // 0 to 1
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<float>(state_ >> 8) / 16777216.0f;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// count short notes at scattered times over a looping track, each from make(scatter).
+template <class Make>
+std::vector<TNote> Scattered(int count, float seconds, uint32_t seed, Make make) {
+  TScatter scatter(seed);
+  std::vector<TNote> notes;
+  for (int i = 0; i < count; ++i) {
+    TNote note = make(scatter);
+    note.Start = scatter.Next() * seconds;
+    notes.push_back(note);
+  }
+  return notes;
+}
+
+// A loop of wind of that volume with count short notes from make scattered over it.
+template <class Make>
+std::vector<float> AmbientLoop(float seconds, float windVolume, int count, uint32_t seed,
+                               Make make) {
+  std::vector<float> track = RenderWind(WindRate, seconds, windVolume);
+  const std::vector<float> notes =
+      RenderNotes(WindRate, seconds, Scattered(count, seconds, seed, make), true);
+  for (size_t i = 0; i < track.size() && i < notes.size(); ++i) track[i] += notes[i];
+  return track;
+}
+
 struct TClip {
   const char* Name;
   float Seconds;
@@ -131,5 +168,23 @@ std::vector<TDemoFile> MakeDemoSounds() {
             {{0, 2, 48}, {2, 2, 53}, {4, 2, 55}, {6, 2, 43}}));
   // Wind for the environment channel, at a lower rate.
   wav("K9WindLoop", WindRate, RenderWind(WindRate, 3.0f, 0.5f));
+  // Ambient loops of the maps, on the environment channel too: a river's rush with bubbles
+  // rising through it, and a fire's low roar with its crackle.
+  wav("K9RiverLoop", WindRate, AmbientLoop(4.0f, 0.3f, 40, 17, [](TScatter& s) {
+        const float from = 350.0f + 300.0f * s.Next();
+        return Tone(0, 0.025f, from, from * 1.8f, 0.05f, waveSine, 0.02f);
+      }));
+  wav("K9FireLoop", WindRate, AmbientLoop(3.0f, 0.2f, 30, 29, [](TScatter& s) {
+        return Tone(0, 0.003f, 0, 0, 0.15f + 0.2f * s.Next(), waveNoise, 0.01f);
+      }));
+  // A bird's call, played now and then by the plots that name it.
+  files.push_back(
+      {"Ordinary/K9BirdCall.spx",
+       WriteSpxFile({.SamplesPerSecond = ClipRate,
+                     .Pcm = Pcm(RenderNotes(
+                         ClipRate, 0.6f,
+                         {Tone(0.0f, 0.05f, 2600, 3400, 0.2f), Tone(0.1f, 0.05f, 2700, 3600, 0.2f),
+                          Tone(0.25f, 0.12f, 3200, 2400, 0.18f, waveSine, 0.08f)},
+                         false))})});
   return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The demo's sounds, synthesised: the interface sounds, a jingle, two music tracks that loop
-// and an environment loop, as the files of the program folder's "Ordinary" folder.
+// and the environment sounds of the maps (loops and a bird's call), as the files of the
+// program folder's "Ordinary" folder.
 
 #include <vector>
 

@@ -286,17 +286,25 @@ class TWorldReader {
     return name;
   }
 
-  // A name of art still to come: only its form is checked.
-  std::string Art(TNode& node, std::string_view key, TNames& pool) {
-    std::string name = node.String(key);
-    return ArtName(name, node.At(key), pool);
-  }
-  std::string ArtName(const std::string& name, const std::string& where, TNames& pool) {
+  // A plain name (a group's, or art's before it is looked up).
+  std::string PlainName(const std::string& name, const std::string& where, TNames& pool) {
     if (name.empty()) return name;
     if (!IsPlainDataName(name)) {
       Fail(where, Quote(name) + " is not a plain name (letters, digits, \"_\" and \"-\")");
     }
     pool.insert(name);
+    return name;
+  }
+  // Terrains, waters and figures are textures of the demo folder, except a figure whose second
+  // character is "7", which the game plays as a particle effect.
+  std::string Art(const std::string& name, const std::string& where, TNames& pool) {
+    PlainName(name, where, pool);
+    if (name.empty()) return name;
+    const bool effect = &pool == &figures_ && name.size() >= 2 && name[1] == '7';
+    if (effect ? !resources_.Effectors.count(name) : !resources_.Pictures.count(name)) {
+      Fail(where,
+           Quote(name) + " is not " + (effect ? "an effect" : "a texture") + " of the demo folder");
+    }
     return name;
   }
 
@@ -350,9 +358,9 @@ class TWorldReader {
   TWorldPlot Plot(TNode& node) {
     node.ExpectObject();
     TWorldPlot plot;
-    plot.Figure = Art(node, "figure", figures_);
+    plot.Figure = Art(node.String("figure"), node.At("figure"), figures_);
     std::string group = node.String("group");
-    plot.Group = ArtName(group, node.At("group"), groups_);
+    plot.Group = PlainName(group, node.At("group"), groups_);
     std::vector<float> at = node.Floats("at", 2, {0, 0});
     std::vector<float> offset = node.Floats("offset", 2, {0, 0});
     plot.InitialX = at[0];
@@ -402,7 +410,7 @@ class TWorldReader {
                                         std::string(1, c) + "\" is not in the map's key");
           }
           assign(region.Tiles[row * WorldMapColumns + column],
-                 ArtName(found->second, node.At("key") + " / " + std::string(1, c), pool));
+                 Art(found->second, node.At("key") + " / " + std::string(1, c), pool));
         }
       }
     };

@@ -1,8 +1,9 @@
 #pragma once
 // The demo world's readable source, "World.json" (described in content/demo/README.md), read into
 // a scenario world. Every name it uses is checked where it stands: props, regions, sites and
-// achievements against the world itself, pictures, sounds and effects against the files the
-// demo folder holds, captions and legends against the scenario text table.
+// achievements against the world itself, pictures, sounds, effects, terrains, waters and
+// figures against the files the demo folder holds, captions and legends against the scenario
+// text table.
 
 #include <set>
 #include <string>

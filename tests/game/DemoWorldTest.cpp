@@ -1,5 +1,5 @@
 // The demo world the build writes beside the program: it loads, and every name it gives the
-// pools is a file of the demo folder, a key of its text tables, or art still to come.
+// pools is a file of the demo folder or a key of its text tables.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,6 @@
 using namespace testing_support;
 
 namespace {
-
-// Art the world names before the map view's issues draw it.
-const std::set<std::string> ArtToCome = {"T3Meadow", "T3Forest", "T3Rocks",  "T3Sand",
-                                         "W3River",  "W3Lake",   "F3Tree",   "F3Reeds",
-                                         "F3Tent",   "F3Mill",   "F3Stones", "F7Smoke"};
 
 class DemoWorld : public StorageTest {
  protected:
@@ -72,7 +67,7 @@ TEST_F(DemoWorld, LoadsAndNamesOnlyWhatTheDemoFolderHolds) {
     for (const TPoolFiles& pool : files)
       for (TItem* item = GetPool(pool.Pool)->GetFirst(); item; item = item->GetNext(), ++named) {
         const std::string& name = static_cast<TNamedItem*>(item)->Name;
-        EXPECT_TRUE(InOrdinary(name, pool.Extensions) || ArtToCome.count(name) == 1)
+        EXPECT_TRUE(InOrdinary(name, pool.Extensions))
             << "pool " << pool.Pool << ": " << name;
       }
     EXPECT_GT(named, 10);

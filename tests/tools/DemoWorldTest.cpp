@@ -23,9 +23,9 @@ const std::string DemoProgram = QM_DEMO_FOLDER;  // the demo folder the build wr
 
 TDemoWorldResources SmallResources() {
   TDemoWorldResources r;
-  r.Pictures = {"G2Icons"};
+  r.Pictures = {"G2Icons", "T3Meadow", "F3Tree"};
   r.Sounds = {"J9Tune"};
-  r.Effectors = {"G2Spark"};
+  r.Effectors = {"G2Spark", "F7Smoke"};
   r.TextKeys = {"CapCoin", "CapWell", "WellText"};
   return r;
 }
@@ -113,6 +113,14 @@ TEST(DemoWorldTest, NamesThePlaceOfEveryBadName) {
       {"\"mmmmmmm.\"", "\"mmmmmmm\"", "map / terrain[8]: expected 8 characters"},
       {"\"figure\": \"F3Tree\"", "\"figure\": \"F3 Tree\"",
        "figure: \"F3 Tree\" is not a plain name"},
+      // Art is a texture of the folder, or an effect for a figure whose second character is 7.
+      {"\"figure\": \"F3Tree\"", "\"figure\": \"F3Bush\"",
+       "plots[0] / figure: \"F3Bush\" is not a texture of the demo folder"},
+      {"\"figure\": \"F3Tree\"", "\"figure\": \"F7Smoke\"", ""},
+      {"\"figure\": \"F3Tree\"", "\"figure\": \"F7Tree\"",
+       "plots[0] / figure: \"F7Tree\" is not an effect of the demo folder"},
+      {"{\"m\": \"T3Meadow\"}", "{\"m\": \"T3Moor\"}",
+       "map / key / m: \"T3Moor\" is not a texture of the demo folder"},
       {"\"start\": \"Moor\"", "\"start\": \"Mire\"",
        "special / start: \"Mire\" is not a region of the world"},
       {"\"effect\": \"G2Spark\"", "\"effect\": \"J9Tune\"",
@@ -294,7 +302,7 @@ TEST(DemoWorldTest, TheBuiltScenarioFileIsConsistentWithItsFolder) {
     EXPECT_TRUE(HasFile(name + ".spx") || HasFile(name + ".wav")) << name;
   for (const std::string& name : file.Tables[TScenarioReader::tEffector])
     EXPECT_TRUE(HasFile(name + ".emt")) << name;
-  // The art to come is named in the readme, so the issues that draw it know what to make.
+  // The readme names the map art the world uses, so whoever changes the world finds it there.
   std::string readme = ReadFileOrEmpty(DemoSource + "README.md");
   for (int t : {TScenarioReader::tTerrain, TScenarioReader::tWater, TScenarioReader::tFigure}) {
     for (const std::string& name : file.Tables[t])
