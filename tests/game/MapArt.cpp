@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "game/GameGuiControlMap.h"
@@ -56,12 +57,7 @@ std::string MaskSheet() {
   // The rim each segment draws; segment 35 covers the whole tile, unused ones nothing.
   int32_t rims[MaskSegments];
   std::fill(std::begin(rims), std::end(rims), -1);
-  for (int32_t subset = 0; subset < 256; ++subset) {
-    uint8_t rim = 0;
-    for (int32_t k = 0; k < DirectionCount; ++k)
-      if (subset & (1 << k)) rim |= RimPatterns[k];
-    rims[MaskSegment(rim)] = rim;
-  }
+  for (uint8_t rim : ReachableRims()) rims[MaskSegment(rim)] = rim;
   const int32_t width = MaskColumns * CellWidth;
   const int32_t height = MaskSegments / MaskColumns * CellHeight;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
@@ -110,6 +106,17 @@ std::string ShadedSheet(uint32_t rgb, int32_t columns, int32_t rows) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ReachableRims() {
+  std::set<uint8_t> rims;
+  for (int32_t subset = 0; subset < 256; ++subset) {
+    uint8_t rim = 0;
+    for (int32_t k = 0; k < DirectionCount; ++k)
+      if (subset & (1 << k)) rim |= RimPatterns[k];
+    rims.insert(rim);
+  }
+  return {rims.begin(), rims.end()};
+}
 
 void WriteMapArt(const std::function<void(const std::string&, const std::string&)>& write) {
   write("Ordinary/G2Mask.tpx", MaskSheet());

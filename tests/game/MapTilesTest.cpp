@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "game/GameScenario.h"
 #include "game/GameSite.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/MapArt.h"
 #include "tests/game/MapFixture.h"
 #include "tests/support/GuiFixture.h"
+#include "tools/DemoMapArt.h"
 #include "tools/ScenarioWriter.h"
 #include "tools/TextureWriters.h"
 
@@ -122,17 +125,11 @@ std::string NameOfStage(const TSprite* sprite, int32_t stage) {
 // Every way neighbours can cover a tile's rim gives one of 47 masks, each drawn by a segment of
 // its own; segment 35 (the full tile) and the two unused ones never stand for a mask.
 TEST(MapMasks, EveryReachableMaskHasItsOwnSegment) {
-  std::set<int32_t> masks;
-  for (int32_t subset = 0; subset < 256; ++subset) {
-    uint8_t rim = 0;
-    for (int32_t k = 0; k < DirectionCount; ++k)
-      if (subset & (1 << k)) rim |= RimPatterns[k];
-    masks.insert(rim);
-  }
+  const std::vector<uint8_t> masks = game_testing::ReachableRims();
   EXPECT_EQ(masks.size(), 47u);
   std::set<int32_t> segments;
-  for (int32_t rim : masks) {
-    const int32_t segment = MaskSegment(static_cast<uint8_t>(rim));
+  for (uint8_t rim : masks) {
+    const int32_t segment = MaskSegment(rim);
     EXPECT_EQ(segment == MaskSegmentEmpty, rim == 0) << rim;
     EXPECT_TRUE(segment != 13 && segment != 40 && segment != MaskSegmentFull) << rim;
     segments.insert(segment);
@@ -140,6 +137,24 @@ TEST(MapMasks, EveryReachableMaskHasItsOwnSegment) {
   EXPECT_EQ(segments.size(), masks.size());
   EXPECT_EQ(MaskSegment(0xFF), 30);
   EXPECT_EQ(MaskSegment(0x02), MaskSegmentEmpty);  // a west edge without its corners cannot arise
+}
+
+// The demo's mask sheet and the control agree: each segment the sheet draws for a rim is the
+// segment the control picks for that rim, and each rim the control can pick is drawn by its
+// segment.
+TEST(MapMasks, TheDemoMaskSheetDrawsEachSegmentForTheRimThatPicksIt) {
+  for (int32_t segment = 0; segment < MaskSegmentCount; ++segment) {
+    SCOPED_TRACE(segment);
+    const int32_t rim = MaskSegmentRim(segment);
+    if (rim == RimFull)
+      EXPECT_EQ(segment, MaskSegmentFull);
+    else if (rim == 0)
+      EXPECT_TRUE(segment == MaskSegmentEmpty || segment == 13 || segment == 40);
+    else
+      EXPECT_EQ(MaskSegment(static_cast<uint8_t>(rim)), segment) << "rim " << rim;
+  }
+  for (uint8_t rim : game_testing::ReachableRims())
+    EXPECT_EQ(MaskSegmentRim(MaskSegment(rim)), rim) << "rim " << int32_t{rim};
 }
 
 // The blends and the water edge made for a centre tile from what lies around it.
@@ -421,19 +436,38 @@ TEST_F(MapTiles, RenderTargetsAndTheirRelease) {
   EXPECT_EQ(map->Tiles[0].Neighbours[0], nullptr);
   EXPECT_EQ(map->Tiles[0].Neighbours[3], &map->Tiles[9]);
 
+  // Well into a shake, so that its offset is not nought.
   map->Shaking = true;
-  map->ShakeOffset = {2.0f, -1.0f};
+  map->ShakePhase = 0.3f;
   Frame();
   const TSprite* composite = map->MapSprite;
   ASSERT_NE(composite, nullptr);
+  ASSERT_TRUE(map->Shaking);
+  ASSERT_NE(map->ShakeOffset.X, 0.0f);
+  ASSERT_NE(map->ShakeOffset.Y, 0.0f);
+  EXPECT_EQ(composite->X, map->X + map->ShakeOffset.X);
+  EXPECT_EQ(composite->Y, map->Y + map->ShakeOffset.Y);
+  // Without a shake running, a leftover offset moves nothing; the control's looks carry over.
+  map->Shaking = false;
+  map->ShakeOffset = {2.0f, -1.0f};
+  map->Alpha = 0.5f;
+  map->Scale = 0.75f;
+  map->Facing = facingLeft;
+  map->TextureName = "G1Moor";
+  map->Invalidate();
+  Frame();
+  EXPECT_EQ(composite->X, map->X);
+  EXPECT_EQ(composite->Y, map->Y);
+  EXPECT_EQ(composite->Alpha, 0.5f);
+  EXPECT_EQ(composite->Scale, 0.75f);
+  EXPECT_EQ(composite->Facing, facingLeft);
+  EXPECT_EQ(NameOfStage(composite, 1), "G1Moor");
   EXPECT_EQ(composite->Canvas, GetScreenCanvas());
   EXPECT_EQ(composite->Layer, map->Layer + 3);
   EXPECT_TRUE(composite->PixelExact);
   EXPECT_EQ(composite->Width, 1560.0f);
   EXPECT_EQ(composite->Height, 860.0f);
   EXPECT_EQ(composite->GetTexture(0), map->MapCanvas->Target.get());
-  EXPECT_EQ(composite->X, map->X + (map->Shaking ? map->ShakeOffset.X : 0.0f));
-  EXPECT_EQ(composite->Y, map->Y + (map->Shaking ? map->ShakeOffset.Y : 0.0f));
   const TSprite* picture = map->PictureSprite;
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Canvas, map->MapCanvas);
@@ -469,22 +503,50 @@ TEST_F(MapTiles, RenderTargetsAndTheirRelease) {
   EXPECT_EQ(GetPerformers()->Count, performers);
 }
 
-// Masks are worked out again only for the tiles a change touches: none in a frame without one,
-// the tile and its eight neighbours after a terrain change, the tile alone for its water.
+// Masks are worked out again only for the tiles a change touches, and for all of them: none in
+// a frame without a change; the tile and its eight neighbours after a terrain or fog change;
+// the tiles with water beside a water change. Each step also checks a neighbour's mask, which
+// would keep its old edge if the change had not reached it.
 TEST_F(MapTiles, AFrameWithoutChangeWorksNothingOut) {
   map->RevealAllTiles();
   Frame();
   EXPECT_EQ(map->MaskBuildCount, 2u * TileCount);  // blends and fog of every tile
   for (int32_t i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(map->MaskBuildCount, 2u * TileCount);
-  map->Tiles[35].SetTerrain(TerrainNamed("G4TerBBsa"));
-  Frame();
-  EXPECT_EQ(map->MaskBuildCount, 2u * TileCount + 9u);
-  map->Tiles[35].SetWater(WaterNamed("G5Water1"));
-  Frame();
-  EXPECT_EQ(map->MaskBuildCount, 2u * TileCount + 10u);
-  Frame();
-  EXPECT_EQ(map->MaskBuildCount, 2u * TileCount + 10u);
+  TTileVisual& centre = map->Tiles[35];  // column 3, row 4
+  TTileVisual& east = map->Tiles[36];
+  TTileVisual& west = map->Tiles[34];
+  auto waterEdge = [&] { return centre.WaterSprite ? centre.WaterSprite->GetSegment(1) : -1; };
+  struct {
+    const char* What;
+    std::function<void()> Change;
+    uint32_t Built;
+    std::function<int32_t()> Segment;
+    int32_t Want;
+  } steps[] = {
+      {"sand in the centre: it blends over its eight neighbours",
+       [&] { centre.SetTerrain(TerrainNamed("G4TerBBsa")); }, 9,
+       [&] { return west.BlendCount == 1 ? west.BlendMasks[0] : -1; }, 6},  // NE, E, SE
+      {"water in the centre, edged all round", [&] { centre.SetWater(WaterNamed("G5Water1")); }, 1,
+       waterEdge, 30},
+      {"the same water to the east: the centre loses its east edge",
+       [&] { east.SetWater(WaterNamed("G5Water1")); }, 2, waterEdge, 46},
+      {"other water to the east: the edge is back", [&] { east.SetWater(WaterNamed("G5Water2")); },
+       2, waterEdge, 30},
+      {"no change", [] {}, 0, waterEdge, 30},
+      {"the west tile being revealed: the centre's west rim dissolves",
+       [&] { west.SetFogState(FogRevealing); }, 9,
+       [&] { return centre.FogSprite ? centre.FogSprite->GetSegment(1) : -1; }, 7},  // SW, W, NW
+  };
+  uint32_t built = map->MaskBuildCount;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Change();
+    Frame();
+    EXPECT_EQ(map->MaskBuildCount - built, step.Built);
+    EXPECT_EQ(step.Segment(), step.Want);
+    built = map->MaskBuildCount;
+  }
 }
 
 }  // namespace
