@@ -496,6 +496,10 @@ TEST_F(MapTiles, RenderTargetsAndTheirRelease) {
   map->SetRegion(Named<TRegion>(GetRegions(), "Moor"));
   Frame();
   EXPECT_EQ(GetCanvases().Count, canvases + 3);
+  // A scene effect the control started goes with it at once, not when its particles have gone.
+  const void* key = static_cast<const void*>(static_cast<TGuiControl*>(map));
+  PlayEffect(key, GetEffect("E7Boom"), map->MapCanvas, MapLayerEffects, ZeroPoint);
+  EXPECT_EQ(GetPerformers()->Count, performers + 2);
   FreeGuiControl(map);
   map = nullptr;
   EXPECT_EQ(GetCanvases().Count, canvases);
