@@ -19,7 +19,6 @@
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
 #include "host/HostSystem.h"
-#include "tests/game/MapCanvases.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/TextureWriters.h"
@@ -46,17 +45,14 @@ class TPlotsRun {
     SetFrameStamp(2);
     InitializePools();
     MakeRegion();
-    map_ = new TGuiControlMap(&form_, 10, GetScreenCanvas(), ZeroPoint,
-                              {0.0f, 0.0f, ControlSize.X, ControlSize.Y});
-    game_testing::MakeMapCanvases(*map_);
-    map_->Region = &region_;
-    map_->Map = region_.Map.get();
-    map_->SyncPlotVisuals();
+    form_.Canvas = GetScreenCanvas();
+    form_.Pen = {0.0f, 0.0f, ControlSize.X, ControlSize.Y};
+    map_ = form_.Add<TGuiControlMap>(10);
+    map_->SetRegion(&region_);
     for (int32_t i = 0; i < 120; ++i) Frame();
   }
   ~TPlotsRun() {
-    game_testing::ReleaseMapCanvases(*map_);
-    delete map_;
+    FreeGuiControl(map_);
     FinalizePools();
     FinalizeAudio();
     FinalizeEffects();

@@ -15,7 +15,6 @@
 #include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
-#include "tests/game/MapCanvases.h"
 #include "tests/support/GlFixture.h"
 #include "tools/TextureWriters.h"
 
@@ -43,18 +42,17 @@ TEST_F(MapTintGl, TheTintMultipliesTheBandsBelowItAndBandFiveLightsIt) {
   region.Map->Plots = {{.Figure = block, .X = -50, .Band = 0},
                        {.Figure = block, .X = -50, .Band = 5},
                        {.Figure = block, .X = 50, .Band = 6}};
+  region.Tint = {0.5f, 0.25f, 1.0f};
   TGuiForm form("Map", "", "");
-  TGuiControlMap map(&form, 10, GetScreenCanvas(), ZeroPoint, {0.0f, 0.0f, 200.0f, 100.0f});
-  game_testing::MakeMapCanvases(map);
-  map.Region = &region;
-  map.Map = region.Map.get();
-  map.Tint = region.Tint = {0.5f, 0.25f, 1.0f};
-  map.SyncPlotVisuals();
-  for (TPlotVisual& visual : map.PlotVisuals) visual.Render(true);
+  form.Canvas = GetScreenCanvas();
+  form.Pen = {0.0f, 0.0f, 200.0f, 100.0f};
+  TGuiControlMap& map = *form.Add<TGuiControlMap>(10);
+  map.SetRegion(&region);
+  map.RevealAllTiles();  // bare tiles without fog: only the plots and the tint draw
+  form.RenderControls();
   map.PlotVisuals[0].Sprite->Width = map.PlotVisuals[0].Sprite->Height = 40.0f;
   map.PlotVisuals[1].Sprite->Width = map.PlotVisuals[1].Sprite->Height = 20.0f;
   map.PlotVisuals[2].Sprite->Width = map.PlotVisuals[2].Sprite->Height = 40.0f;
-  map.RenderTint(true);
   ASSERT_TRUE(RenderFrame());
 
   ASSERT_EQ(map.MapCanvas->PixelWidth, 200);
@@ -83,7 +81,7 @@ TEST_F(MapTintGl, TheTintMultipliesTheBandsBelowItAndBandFiveLightsIt) {
   for (const Probe& p : probes)
     EXPECT_TRUE(near(at(p.x, p.y), p.want)) << p.x << "," << p.y << ": " << Hex(at(p.x, p.y));
 
-  game_testing::ReleaseMapCanvases(map);
+  FreeGuiControl(&map);
   FinalizePools();
   FinalizeTimer();
 }

@@ -1,8 +1,8 @@
 // The map view's living part on the recording device: plots fading with their groups, drawn on
 // the canvas and layer of their band, animating and playing their ambient sounds; the tint eased
 // towards the region's colour and multiplied over the map; the shake; a scene's execution
-// effects. The control's canvases are made here as the control makes them, and each frame runs
-// the plots' share of the control's Update and Render.
+// effects. The control is made by a form's builder and freed as a form frees it; each frame
+// runs the form's update and render passes over it, with every tile revealed and bare.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineGui.h"
 #include "engine/EngineRandom.h"
 #include "engine/media/EngineAudio.h"
 #include "engine/media/EngineEffects.h"
@@ -21,7 +22,6 @@
 #include "game/GameRegion.h"
 #include "game/GameScene.h"
 #include "tests/engine/EffectsFixture.h"
-#include "tests/game/MapCanvases.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/SoundWriters.h"
 
@@ -48,18 +48,15 @@ class MapPlots : public VideoTest {
     InitializeAudio();
     InitializePools();
     StartFrameTime(system);
-    map = new TGuiControlMap(&form, 10, GetScreenCanvas(), ZeroPoint,
-                             {0.0f, 0.0f, ControlSize.X, ControlSize.Y});
-    game_testing::MakeMapCanvases(*map);
-    map->Region = &region;
-    map->Map = region.Map.get();
+    form.Canvas = GetScreenCanvas();
+    form.Pen = {0.0f, 0.0f, ControlSize.X, ControlSize.Y};
+    map = form.Add<TGuiControlMap>(10);
+    map->SetRegion(&region);
+    map->RevealAllTiles();  // no fog over the plots
   }
 
   void TearDown() override {
-    game_testing::ReleaseMapCanvases(*map);
-    StopEffects(Key(), true);
-    StopSounds(Key());
-    delete map;
+    FreeGuiControl(map);
     FinalizePools();
     ResetAudioState();
     VideoTest::TearDown();
@@ -105,15 +102,12 @@ class MapPlots : public VideoTest {
   }
   TPlotVisual& Visual(size_t i) { return map->PlotVisuals.at(i); }
 
-  // One frame of the control's plots, tint and shake, then the engine's frame work.
+  // One frame of the form's passes over the control, then the engine's frame work.
   void Frame(float seconds = 0.25f) {
     AdvanceFrameTime(system, seconds);
     SetFrameStamp(++stamp);
-    UpdatePools();
-    map->UpdateTint();
-    map->UpdateShake();
-    for (TPlotVisual& visual : map->PlotVisuals) visual.Render(true);
-    map->RenderTint(true);
+    form.UpdateControls();
+    form.RenderControls();
     UpdateEffects();
     const auto frames = static_cast<int32_t>(std::lround(seconds * SoundRate));
     std::vector<int16_t> out(2 * static_cast<size_t>(frames));
@@ -266,6 +260,62 @@ TEST_F(MapPlots, TheBandChoosesCanvasAndLayerAndTheLayerFollowsThePlot) {
     EXPECT_EQ(visual.Performer, nullptr);
     EXPECT_EQ(visual.Source, nullptr);
   }
+}
+
+TEST_F(MapPlots, AControlHiddenOrFreedGivesBackItsPlotsSpritesPerformersAndLoops) {
+  TFigure* rock = TextureFigure("F2Rock");
+  TFigure* fire = Add<TFigure>(poolFigures, "F7Fire");  // no file: the default effect
+  TSound* brook = Sound("KBrook", 1.0f);
+  AddPlot({.Figure = rock, .Band = 0});
+  AddPlot({.Figure = rock, .Band = 5});
+  AddPlot({.Figure = fire, .Band = 2});
+  AddPlot({.Figure = rock, .Sound = brook, .Band = 6});
+  Sync();
+  TCanvas* canvases[] = {map->MapCanvas, map->TintCanvas, map->FogCanvas};
+  auto performersOnMap = [&canvases] {
+    int32_t count = 0;
+    for (TItem* item = GetPerformers()->GetFirst(); item; item = item->GetNext())
+      for (TCanvas* canvas : canvases)
+        if (static_cast<TPerformer*>(item)->Canvas == canvas) ++count;
+    return count;
+  };
+  auto heldSources = [] {
+    int32_t count = 0;
+    for (TItem* item = GetSources()->GetFirst(); item; item = item->GetNext())
+      if (static_cast<TSource*>(item)->Held) ++count;
+    return count;
+  };
+  auto everythingShown = [this] {
+    return Visual(0).Sprite && Visual(1).Sprite && Visual(2).Performer && Visual(3).Sprite &&
+           Visual(3).Source;
+  };
+  Frame();
+  ASSERT_TRUE(everythingShown());
+  EXPECT_EQ(performersOnMap(), 2);  // the fire and the fog clouds
+  EXPECT_EQ(heldSources(), 1);
+
+  map->SetVisible(false);
+  Frame();
+  for (TPlotVisual& visual : map->PlotVisuals) {
+    EXPECT_EQ(visual.Sprite, nullptr);
+    EXPECT_EQ(visual.Performer, nullptr);
+    EXPECT_EQ(visual.Source, nullptr);
+  }
+  EXPECT_EQ(map->MapCanvas->Sprites->Count, 0);
+  EXPECT_EQ(map->TintCanvas->Sprites->Count, 0);
+  EXPECT_EQ(performersOnMap(), 0);
+  EXPECT_EQ(heldSources(), 0);
+  map->SetVisible(true);
+  Frame();
+  ASSERT_TRUE(everythingShown());
+
+  // Freed while shown, without a hide first.
+  const int32_t canvasCount = GetCanvases().Count;
+  FreeGuiControl(map);
+  map = nullptr;
+  EXPECT_EQ(GetCanvases().Count, canvasCount - 3);
+  EXPECT_EQ(performersOnMap(), 0);
+  EXPECT_EQ(heldSources(), 0);
 }
 
 TEST_F(MapPlots, TextureFiguresLoopTheirFirstAnimationOrPlayOneAfterAnIdleTime) {
