@@ -1,22 +1,27 @@
 // One frame of the map view showing a revealed region whose tiles nearly all carry blends or
 // water edges, with 24 plots over the bands: the GUI step alone on the recording device (the
 // map's CPU work; goal: under 0.5 ms), the same with the frame drawn, and the whole frame on
-// OpenGL (Mesa's llvmpipe, headless) at 1600 x 900. A frame without change works out no mask
-// again: the "rebuilt" counter must stay 0. Compare with RenderBench's baseline scene.
+// OpenGL (Mesa's llvmpipe, headless) at 1600 x 900. The Demo frames do the same with the demo
+// folder's world and art, on its region with the most to draw. A frame without change works
+// out no mask again: the "rebuilt" counter must stay 0. Compare with RenderBench's baseline
+// scene.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/EngineGui.h"
+#include "engine/media/EngineAudio.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
 #include "engine/platform/EngineWindow.h"
 #include "game/GameGuiControlMap.h"
+#include "game/GamePool.h"
 #include "game/GameRegion.h"
 #include "game/GameScenario.h"
 #include "host/HostSystem.h"
@@ -46,43 +51,48 @@ TScenarioWorld BenchWorld() {
   return world;
 }
 
+// The test world with the art drawn by the tests, or the demo folder the build writes.
+enum class TWorld { Test, Demo };
+
 class TMapRun {
  public:
-  explicit TMapRun(bool openGl) : run_(openGl) {
+  TMapRun(bool openGl, TWorld world) : run_(openGl) {
     if (!openGl) {
       gpu_.emplace();
       gpu_->RecordCalls = false;
     }
-    auto write = [this](const std::string& path, const std::string& bytes) {
-      const std::string full = run_.Program(path);
-      host::CreateFolders(full.substr(0, full.rfind('/')));
-      host::WriteWholeFile(full, bytes);
-    };
-    game_testing::WriteMapArt(write);
-    std::vector<uint32_t> tree(64 * 96, 0xFF2F5A28u);
-    write("Ordinary/G6Tree.tpx", WriteArgbTexture(64, 96, tree));
-    write("Ordinary/" + std::string(ScenarioFileName) + ".dat", WriteScenario(BenchWorld()));
-    run_.Start({"-windowed", "-windowwidth", "1600"});
+    if (world == TWorld::Demo)
+      run_.System().ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+    else
+      WriteTestWorld();
+    // No sound card: the ambient loops of the demo's plots still take their sources.
+    run_.Start({"-windowed", "-windowwidth", "1600", "-nosound"});
     InitializeVideo();
     InitializeEffects();
+    InitializeAudio();
     InitializeTimer();
     SetFrameStamp(2);
     ResumeApplication();
     InitializeGui();
     InitializeGame();
     LoadScenario();
+    if (!IsScenarioLoaded()) throw std::runtime_error("the scenario did not load");
+    // As a new game: the regions take their tints, the groups their plots.
+    ResetScenario();
     auto* form = CreateGuiForm<TGuiForm>("Form", "", "");
     RegisterForm(form);
     ShowForm("Form");
     Frame();
     form->Pen = {0, 0, 1560, 860};
     map_ = form->Add<TGuiControlMap>(-100);
-    map_->SetRegion(static_cast<TRegion*>(GetRegions().GetFirst()));
+    TRegion* region = world == TWorld::Demo ? Busiest() : FirstRegion();
+    map_->SetRegion(region);
     map_->RevealAllTiles();
     for (int32_t i = 0; i < 3; ++i) Frame();
   }
   ~TMapRun() {
     FinalizeGui();
+    FinalizeAudio();
     FinalizeEffects();
     FinalizeTimer();
   }
@@ -99,24 +109,60 @@ class TMapRun {
   std::optional<TRecordingGpu> gpu_;
   TEngineRun run_;
   TGuiControlMap* map_ = nullptr;
+
+  void WriteTestWorld() {
+    auto write = [this](const std::string& path, const std::string& bytes) {
+      const std::string full = run_.Program(path);
+      host::CreateFolders(full.substr(0, full.rfind('/')));
+      host::WriteWholeFile(full, bytes);
+    };
+    game_testing::WriteMapArt(write);
+    std::vector<uint32_t> tree(64 * 96, 0xFF2F5A28u);
+    write("Ordinary/G6Tree.tpx", WriteArgbTexture(64, 96, tree));
+    write("Ordinary/" + std::string(ScenarioFileName) + ".dat", WriteScenario(BenchWorld()));
+  }
+  static TRegion* FirstRegion() { return static_cast<TRegion*>(GetRegions().GetFirst()); }
+  // The region with the most to draw once revealed: terrain, blends, water and plots with a
+  // figure, counted from the tiles' masks (particle counts would make the choice vary).
+  TRegion* Busiest() {
+    TRegion* best = nullptr;
+    int32_t most = -1;
+    for (auto* region = FirstRegion(); region != nullptr;
+         region = static_cast<TRegion*>(region->GetNext())) {
+      map_->SetRegion(region);
+      map_->RevealAllTiles();
+      Frame();
+      int32_t items = 0;
+      for (const TTileVisual& tile : map_->Tiles)
+        items += (tile.Terrain != nullptr) + tile.BlendCount + (tile.Water != nullptr);
+      for (const TPlotData& plot : region->Map->Plots) items += plot.Figure != nullptr;
+      if (items > most) {
+        most = items;
+        best = region;
+      }
+    }
+    return best;
+  }
 };
 
 void Counters(benchmark::State& state, const TMapRun& run, uint32_t builtBefore) {
   state.counters["rebuilt"] =
       static_cast<double>(run.Map().MaskBuildCount - builtBefore) / state.iterations();
   state.counters["map sprites"] = run.Map().MapCanvas->Sprites->Count;
+  state.SetLabel(NameOf(run.Map().Region));
 }
 
-void MapFrameGuiStep(benchmark::State& state) {
-  TMapRun run(false);
+void MapFrameGuiStep(benchmark::State& state, TWorld world) {
+  TMapRun run(false, world);
   const uint32_t built = run.Map().MaskBuildCount;
   for (auto _ : state) run.Frame();
   Counters(state, run, built);
 }
-BENCHMARK(MapFrameGuiStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MapFrameGuiStep, Test, TWorld::Test)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MapFrameGuiStep, Demo, TWorld::Demo)->Unit(benchmark::kMicrosecond);
 
-void MapFrameRecording(benchmark::State& state) {
-  TMapRun run(false);
+void MapFrameRecording(benchmark::State& state, TWorld world) {
+  TMapRun run(false, world);
   const uint32_t built = run.Map().MaskBuildCount;
   for (auto _ : state) {
     run.Frame();
@@ -125,13 +171,14 @@ void MapFrameRecording(benchmark::State& state) {
   }
   Counters(state, run, built);
 }
-BENCHMARK(MapFrameRecording)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MapFrameRecording, Test, TWorld::Test)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MapFrameRecording, Demo, TWorld::Demo)->Unit(benchmark::kMicrosecond);
 
-void MapFrameOpenGl(benchmark::State& state) {
+void MapFrameOpenGl(benchmark::State& state, TWorld world) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::optional<TMapRun> run;
   try {
-    run.emplace(true);
+    run.emplace(true, world);
   } catch (const std::exception& failure) {
     state.SkipWithError(failure.what());
     return;
@@ -147,6 +194,7 @@ void MapFrameOpenGl(benchmark::State& state) {
   GetWindowSize(width, height);
   state.counters["pixels"] = static_cast<double>(width) * height;
 }
-BENCHMARK(MapFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(MapFrameOpenGl, Test, TWorld::Test)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(MapFrameOpenGl, Demo, TWorld::Demo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -45,6 +45,32 @@ host::TImageData PictureToArgb(const host::TImageData& picture, int32_t width) {
   return argb;
 }
 
+host::TImageData ReducedPicture(const host::TImageData& argb, int32_t factor) {
+  host::TImageData reduced;
+  const int32_t width = argb.Width / factor, height = argb.Height / factor;
+  host::CreateImage(width, height, host::imageA8R8G8B8, reduced);
+  const int32_t count = factor * factor;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      int32_t sums[3] = {};
+      for (int32_t dy = 0; dy < factor; ++dy) {
+        for (int32_t dx = 0; dx < factor; ++dx) {
+          const uint32_t p = PixelAt(argb, x * factor + dx, y * factor + dy);
+          for (int32_t c = 0; c < 3; ++c) sums[c] += static_cast<int32_t>((p >> (8 * c)) & 255);
+        }
+      }
+      uint32_t v = 0xFF000000u;
+      for (int32_t c = 0; c < 3; ++c) {
+        const int32_t mean = (sums[c] + count / 2) / count;
+        const int32_t level = (mean * 31 + 127) / 255;
+        v |= static_cast<uint32_t>(level * 255 / 31) << (8 * c);
+      }
+      std::memcpy(reduced.Bits.data() + static_cast<size_t>(y) * reduced.RowBytes + 4 * x, &v, 4);
+    }
+  }
+  return reduced;
+}
+
 void ExpectGoldenPicture(const host::TImageData& got, const std::string& folder,
                          const std::string& name) {
   const std::string golden = folder + name + ".png";
