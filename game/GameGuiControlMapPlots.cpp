@@ -180,6 +180,7 @@ void PlayPlotSound(TPlotVisual& v, float frameTime) {
     if (v.Source) return;
     LoadSound(sound);
     CreateSource(v.Source);
+    if (!v.Source) return;  // no sound device: the plot stays silent
     v.Source->SetLoop(true);
     v.Source->SetChannel(EnvironmentChannel);
     v.Source->SetSample(sound->Sample);

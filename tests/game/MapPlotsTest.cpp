@@ -318,6 +318,18 @@ TEST_F(MapPlots, AControlHiddenOrFreedGivesBackItsPlotsSpritesPerformersAndLoops
   EXPECT_EQ(heldSources(), 0);
 }
 
+TEST_F(MapPlots, WithoutSoundALoopingPlotStillShowsItsFigure) {
+  TFigure* rock = TextureFigure("F2Rock");
+  TSound* brook = Sound("KBrook", 1.0f);
+  AddPlot({.Figure = rock, .Sound = brook, .Band = 0});
+  Sync();
+  ResetAudioState();  // as when the sound device could not start
+  Frame();
+  Frame();
+  EXPECT_NE(Visual(0).Sprite, nullptr);
+  EXPECT_EQ(Visual(0).Source, nullptr);
+}
+
 TEST_F(MapPlots, TextureFiguresLoopTheirFirstAnimationOrPlayOneAfterAnIdleTime) {
   // The base image and three frames; animation 1 runs over frames 0..1 in 1 s, 2 over 2..3 in
   // 0.5 s.
