@@ -54,16 +54,11 @@ class GlDemoMap : public GlGuiTest {
     SetRandomSource(nullptr);
   }
 
-  // The region as a new game shows it: the reset gives the regions their tints and the groups
-  // their plots, then the map shows the region afresh.
+  // The region as a new game shows it.
   void Show(const std::string& region) {
     map = game_testing::ShowMap(region, [this] { Frame(); });
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(NameOf(map->Region), region);
-    ResetScenario();
-    TRegion* shown = map->Region;
-    map->SetRegion(nullptr);
-    map->SetRegion(shown);
   }
   TSite* Site(const std::string& name) const { return Named<TSite>(*map->Region->Sites, name); }
   // Shows a group hidden at load, already faded in (as a reload of the region would show it).

@@ -17,6 +17,7 @@ TGuiControlMap* ShowMap(const std::string& region, const std::function<void()>& 
   LoadScenario();
   EXPECT_TRUE(IsScenarioLoaded());
   if (!IsScenarioLoaded()) return nullptr;
+  ResetScenario();  // as a new game: the regions take their tints, the groups their plots
   testing_support::TTestForm* form = testing_support::AddTestForm("Form");
   ShowForm("Form");
   frame();
