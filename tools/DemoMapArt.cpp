@@ -149,33 +149,40 @@ constexpr int MaskSheetRows = 5;
 constexpr int MaskPitchX = MaskWidth + 2 * MaskGutter;
 constexpr int MaskPitchY = MaskHeight + 2 * MaskGutter;
 
-// How far a rim part reaches into the tile, in units.
-constexpr double RimReach = 50.0;
+// How far a rim part reaches into the tile, in units: the same share of the tile's width and
+// of its height, so a revealed row between hidden rows, or a lake of one tile, keeps most of its
+// middle clear (a reach of half the height left it a thin line).
+constexpr double RimReachX = 64.0;
+constexpr double RimReachY = 32.0;
 
 // The coverage of a rim mask at (x, y) of a tile in units: 1 on a covered edge or corner,
 // falling to 0 towards the inside. An edge's reach wavers along it, but not at its ends, where
-// it meets the corner parts (and the neighbouring tiles) exactly.
+// it meets the corner parts (and the neighbouring tiles) exactly; a corner part is a quarter
+// ellipse of the two reaches.
 double RimCoverage(int32_t rim, double x, double y) {
   if (rim == RimFull) return 1.0;
   const double u = x / TileWidth, v = y / TileHeight;
   // Slight grain inside the soft band; it repeats per tile, so neighbouring tiles agree.
   const double grain = 0.16 * (TiledNoise(u, v, 8, 4, 91) - 0.5);
   double coverage = 0;
-  auto part = [&](double distance) {
-    coverage = std::max(coverage, 1.0 - Smooth(0.2, 1.0, distance / RimReach + grain));
+  // share: the distance from the rim part as a share of its reach.
+  auto part = [&](double share) {
+    coverage = std::max(coverage, 1.0 - Smooth(0.2, 1.0, share + grain));
   };
-  auto edge = [&](double distance, double along, uint32_t seed) {
+  auto edge = [&](double share, double along, uint32_t seed) {
     const double waver = 0.5 * (TiledNoise(along, 0.5, 5, 1, seed) - 0.5) * std::sin(Pi * along);
-    part(distance / (1.0 + waver));
+    part(share / (1.0 + waver));
   };
-  if (rim & 0x80) edge(y, u, 11);
-  if (rim & 0x20) edge(TileWidth - x, v, 12);
-  if (rim & 0x08) edge(TileHeight - y, u, 13);
-  if (rim & 0x02) edge(x, v, 14);
-  if (rim & 0x40) part(Length(TileWidth - x, y));
-  if (rim & 0x10) part(Length(TileWidth - x, TileHeight - y));
-  if (rim & 0x04) part(Length(x, TileHeight - y));
-  if (rim & 0x01) part(Length(x, y));
+  const double west = x / RimReachX, east = (TileWidth - x) / RimReachX;
+  const double north = y / RimReachY, south = (TileHeight - y) / RimReachY;
+  if (rim & 0x80) edge(north, u, 11);
+  if (rim & 0x20) edge(east, v, 12);
+  if (rim & 0x08) edge(south, u, 13);
+  if (rim & 0x02) edge(west, v, 14);
+  if (rim & 0x40) part(Length(east, north));
+  if (rim & 0x10) part(Length(east, south));
+  if (rim & 0x04) part(Length(west, south));
+  if (rim & 0x01) part(Length(west, north));
   return coverage;
 }
 

@@ -11,9 +11,11 @@
 #include "engine/EngineScript.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineVideo.h"
+#include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameScenario.h"
 #include "tests/support/VideoFixture.h"
+#include "tools/DemoMapArt.h"
 
 using namespace testing_support;
 
@@ -78,6 +80,9 @@ TEST_F(DemoMapArt, EachMaskSegmentCoversTheRimPartsOfItsMask) {
   ASSERT_EQ(mask->GetSegmentCount(), 50);
   for (const auto& [bits, segment] : table) {
     SCOPED_TRACE("segment " + std::to_string(segment));
+    // The map view asks for this segment, and the art draws these parts into it.
+    EXPECT_EQ(MaskSegment(static_cast<uint8_t>(bits)), segment);
+    EXPECT_EQ(MaskSegmentRim(segment), bits);
     for (int part = 0; part < 8; ++part) {
       const double opacity = Opacity(mask, segment, rim[part][0], rim[part][1]);
       if (bits & (0x80 >> part))
@@ -94,6 +99,31 @@ TEST_F(DemoMapArt, EachMaskSegmentCoversTheRimPartsOfItsMask) {
       EXPECT_EQ(Opacity(mask, 35, x, y), 1.0);
       for (int32_t empty : {8, 13, 40}) EXPECT_EQ(Opacity(mask, empty, x, y), 0.0);
     }
+}
+
+TEST_F(DemoMapArt, ATileCoveredOnOppositeSidesKeepsTheMiddleOfItsWidthAndHeightClear) {
+  // A revealed row of tiles between hidden rows, a revealed column, a lake of one tile: the
+  // middle two fifths of the tile across the covered sides stay mostly clear.
+  struct Case {
+    int32_t Segment;
+    bool AcrossRows, AcrossColumns;
+  };
+  const Case cases[] = {{47, true, false}, {39, false, true}, {30, true, true}};
+  TBaseImageTexture* mask = GetTexture("G2Mask");
+  ASSERT_FALSE(mask->Missing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("segment " + std::to_string(c.Segment));
+    for (double along : {0.45, 0.5, 0.55}) {
+      for (double across = 0.3; across <= 0.7; across += 0.05) {
+        if (c.AcrossRows) {
+          EXPECT_LT(Opacity(mask, c.Segment, along, across), 0.25) << across;
+        }
+        if (c.AcrossColumns) {
+          EXPECT_LT(Opacity(mask, c.Segment, across, along), 0.25) << across;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DemoMapArt, TerrainsAndWatersRepeatWithoutASeamAndTheBackgroundHasATileEach) {
