@@ -9,7 +9,7 @@
 #include "engine/EngineScript.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/media/EngineVideo.h"
-#include "game/GameGuiTransitions.h"
+#include "game/gui/GameGuiTransitions.h"
 #include "tests/support/GuiFixture.h"
 
 using namespace testing_support;

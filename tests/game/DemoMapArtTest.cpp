@@ -11,9 +11,9 @@
 #include "engine/EngineScript.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineVideo.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameScenario.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/DemoMapArt.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "game/GameGuiControlMap.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tools/EffectWriters.h"
 #include "tools/TextureWriters.h"
 

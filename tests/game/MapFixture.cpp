@@ -4,9 +4,9 @@
 
 #include "engine/EngineGame.h"
 #include "engine/EngineGui.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GameRegion.h"
 #include "game/GameScenario.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GuiTitle.h"
 

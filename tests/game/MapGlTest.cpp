@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/GameAvatar.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GameScenario.h"
 #include "game/GameSite.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/MapArt.h"
 #include "tests/game/MapFixture.h"

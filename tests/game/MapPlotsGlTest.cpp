@@ -12,9 +12,9 @@
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineTimer.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameRegion.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tests/support/GlFixture.h"
 #include "tools/TextureWriters.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/GameAvatar.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GameScenario.h"
 #include "game/GameSite.h"
+#include "game/gui/GameGuiControlMap.h"
 #include "tests/game/PlayFixture.h"
 
 using namespace game_testing;

@@ -2,7 +2,7 @@
 // neighbours, water with its edges, the fog and its reveal. The plots, the tint and the shake
 // are in GameGuiControlMapPlots.cpp.
 
-#include "game/GameGuiControlMap.h"
+#include "game/gui/GameGuiControlMap.h"
 
 #include <array>
 #include <memory>

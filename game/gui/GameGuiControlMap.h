@@ -55,7 +55,7 @@ struct TTileVisual {
   int32_t Index = 0;
   int32_t Column = 0, Row = 0;
   TPoint Center = ZeroPoint;
-  int32_t Parity = 0;  // texture segment 0..3 of terrain and water
+  int32_t Parity = 0;                            // texture segment 0..3 of terrain and water
   TTileVisual* Neighbours[DirectionCount] = {};  // nullptr off the map
   TTerrain* Terrain = nullptr;
   TSprite* TerrainSprite = nullptr;

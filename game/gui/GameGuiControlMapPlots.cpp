@@ -11,9 +11,9 @@
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/EngineTimer.h"
-#include "game/GameGuiControlMap.h"
 #include "game/GamePool.h"
 #include "game/GameScene.h"
+#include "game/gui/GameGuiControlMap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/GameGuiTransitions.h"
+#include "game/gui/GameGuiTransitions.h"
 
 #include "engine/EngineGame.h"
 #include "engine/EngineScript.h"
