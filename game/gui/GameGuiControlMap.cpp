@@ -321,7 +321,7 @@ void TGuiControlMap::BuildVisuals() {
 }
 
 void TGuiControlMap::ReleaseVisuals() {
-  const void* key = static_cast<const void*>(static_cast<TGuiControl*>(this));
+  const void* key = OwnerKey();
   StopEffects(key, true);
   StopSounds(key);
   // A control freed without being hidden first still gives its sprites back before the

@@ -150,6 +150,8 @@ class TGuiControlMap : public TGuiControl, public TMapView {
   void ClearPlotVisuals();
   // nullptr outside the map.
   TTileVisual* TileAt(int32_t column, int32_t row);
+  // The key of the control's fire-and-forget effects and sounds.
+  const void* OwnerKey() const { return static_cast<const TGuiControl*>(this); }
 
   // Parts of the frame's work kept apart from the tiles (GameGuiControlMapPlots.cpp).
   void UpdateTint();

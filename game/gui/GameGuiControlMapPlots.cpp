@@ -35,11 +35,6 @@ constexpr float ShakeAmplitude = 3.0f;  // curve levels 0..1 move the map -1.5 .
 constexpr const char* ShakeCurveX = "5-1-3-1-0-1-0-7-0-1-3-1-0-7-3-1-5";
 constexpr const char* ShakeCurveY = "5-0-1-0-7-0-1-0-7-0-1-3-1-0-1-3-7-0-1-3-1-0-7-0-1-5";
 
-// The key of the control's fire-and-forget effects and sounds.
-const void* OwnerKey(TGuiControlMap* map) {
-  return static_cast<const void*>(static_cast<TGuiControl*>(map));
-}
-
 // Uniform in [0.75 x mean, 1.25 x mean).
 float AroundMean(float mean) {
   return mean * (0.75f + 0.5f * RandomFloat());
@@ -241,7 +236,7 @@ void TPlotVisual::Render(bool visible) {
 
 void TGuiControlMap::PlayEffects(TScene* scene) {
   if (!scene) return;
-  const void* key = OwnerKey(this);
+  const void* key = OwnerKey();
   if (TSound* sound = scene->EffectSound) {
     const int32_t channel = sound->Environment ? EnvironmentChannel : EffectsChannel;
     if (IsChannelAudible(channel)) {
