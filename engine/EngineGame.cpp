@@ -25,6 +25,10 @@ void FinalizeGame() {
   ReleaseSpareEvents();
 }
 
+bool HasSplashPictures = false;
+
+void InitializeGameGui() {}
+
 void StartGui() {
   PushExecutionTrack("Starting Gui");
   PreloadResources();

@@ -58,6 +58,11 @@ inline constexpr TPlayerStateClass PlayerStateClass = CreateCustomPlayerState;
 // The game's model: the resource pools and the scenario's containers; no file is read.
 void InitializeGame();
 void FinalizeGame();
+// Creates and registers every cursor, hint template, dialog, transition and form of the title;
+// the GUI's stop routine frees them.
+void InitializeGameGui();
+// Set by the splash form when it finds branding pictures; the first screen depends on it.
+extern bool HasSplashPictures;
 // Shows the first screen once every component has started.
 void StartGui();
 // Loads what the first screens need.

@@ -12,6 +12,7 @@
 
 #include "tools/DemoEffects.h"
 #include "tools/DemoFonts.h"
+#include "tools/DemoGuiArt.h"
 #include "tools/DemoMapArt.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
@@ -293,8 +294,10 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
   std::vector<std::pair<fs::path, std::string>> outputs;
   outputs.emplace_back(programFolder / "Version.str", version);
   std::vector<TDemoFile> made;
-  for (std::vector<TDemoFile> files : {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(),
-                                       MakeDemoSounds(), DemoEffectFiles()}) {
+  for (std::vector<TDemoFile> files :
+       {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles(),
+        DemoControlArtFiles(), DemoPropArtFiles(), DemoScreenArtFiles(), DemoAchievementArtFiles(),
+        DemoSceneArtFiles()}) {
     for (TDemoFile& file : files) made.push_back(std::move(file));
   }
   if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {

@@ -1,0 +1,3 @@
+#include "game/gui/GameGuiCursors.h"
+
+void TGuiCursorCustom::Update(bool) {}

@@ -1,0 +1,3 @@
+#include "game/gui/GameGuiDialogAchievement.h"
+
+void TGuiDialogAchievement::Open() {}

@@ -1,0 +1,3 @@
+#include "game/gui/GameGuiDialogAchievements.h"
+
+void TGuiDialogAchievements::Open() {}

@@ -1,0 +1,3 @@
+#include "game/gui/GameGuiDialogScene.h"
+
+void TGuiDialogScene::Open() {}

@@ -1,0 +1,5 @@
+#include "tools/DemoGuiArt.h"
+
+std::vector<TDemoFile> DemoAchievementArtFiles() {
+  return {};
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The art of the title's screens, drawn by code: each function gives the "Ordinary" files of one
+// group of controls or screens.
+
+#include <vector>
+
+#include "tools/DemoBuilder.h"
+
+// The buttons, the recommendation arrow, the site icons and their focus ring, with their effects.
+std::vector<TDemoFile> DemoControlArtFiles();
+// The prop frames and the reward effect.
+std::vector<TDemoFile> DemoPropArtFiles();
+// The play screen's border, the dialog frames and backgrounds, the logo and the small particles.
+std::vector<TDemoFile> DemoScreenArtFiles();
+// The achievement icons and the effect behind an earned one.
+std::vector<TDemoFile> DemoAchievementArtFiles();
+// What the scene dialog draws beyond the shared frames.
+std::vector<TDemoFile> DemoSceneArtFiles();
