@@ -6,6 +6,10 @@
 
 #include "tools/DemoBuilder.h"
 
+// "Ordinary/G2Border<width>x<height>.tpx": the title's frame for a screen or dialog of that size
+// in design units, transparent inside (drawn at half the size; the sprite stretches it).
+TDemoFile DemoBorderFile(int width, int height);
+
 // The buttons, the recommendation arrow, the site icons and their focus ring, with their effects.
 std::vector<TDemoFile> DemoControlArtFiles();
 // The prop frames and the reward effect.
