@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EngineGui.h"
+#include "engine/EngineRandom.h"
 #include "engine/EngineUtils.h"
 #include "engine/media/EngineAudio.h"
 #include "engine/media/EngineEffects.h"
@@ -28,6 +29,8 @@
 #include "game/gui/GameGuiControls.h"
 #include "tests/engine/EffectsFixture.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/GlFixture.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/TextsFixture.h"
 #include "tools/ScenarioWriter.h"
 #include "tools/SoundWriters.h"
@@ -711,6 +714,143 @@ TEST_F(DemoControlArt, EverySiteOfTheDemoWorldHasAnIconFrame) {
     }
   FinalizeScenario();
   FinalizePools();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controls drawn with the demo folder's art on the OpenGL device, headless, at 1600 x 900:
+// the buttons of the three widths in every look, links, the twelve site icons (a main site, the
+// requirement marks unmet and met, the focus ring) and the arrow at the recommended site. The
+// golden file holds the frame at half its size each way.
+
+// Twelve sites in a row, one for each icon frame: the first is a main site, the fifth asks for
+// 3 gold and the sixth for 1 (the player holds 2); every site is offered.
+TScenarioWorld IconsWorld() {
+  TScenarioWorld w;
+  w.Props = {{.Name = "Gold", .Kind = worldProperty, .InitialAmount = 2}};
+  TWorldRegion moor{.Name = "Moor"};
+  for (int32_t i = 0; i < 12; ++i) {
+    TWorldSite site{.Name = "S" + std::to_string(i),
+                    .X = -660.0f + 120.0f * static_cast<float>(i),
+                    .Y = 250.0f,
+                    .IconFrame = i,
+                    .Main = i == 0};
+    if (i == 4 || i == 5) {
+      TWorldScene ask;
+      ask.Dialog = DialogKind("Requirements 1");
+      ask.Inputs[0] = {"Gold", i == 4 ? 3 : 1};
+      site.Scenes = {ask};
+    }
+    moor.Sites.push_back(site);
+  }
+  w.Regions = {moor};
+  w.StartRegion = "Moor";
+  AssignScenarioIds(w);
+  return w;
+}
+
+class GlControls : public GlGuiTest {
+ protected:
+  static constexpr int32_t WindowWidth = 1600;
+  TGuiForm form{"Play", "", ""};
+
+  GlControls() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
+  void SetUp() override {
+    SetRandomSource([state = uint32_t{777}]() mutable {
+      state = state * 1664525u + 1013904223u;
+      return state;
+    });
+    GlGuiTest::SetUp();
+    InitializePools();
+    InitializeScenario();
+    TMemoryStream stream;
+    stream.Memory = WriteScenario(IconsWorld());
+    ReadScenario(stream);
+    ResetScenario();
+    SetCurrentRegion(GetStartRegion());
+    GetAvatar()->State = 0;
+    form.Show(0);
+    form.Active = true;
+    SiteIconAlpha = 1.0f;
+    GetScreenCanvas()->ClearColor = 0xFF2C3A26u;
+  }
+  void TearDown() override {
+    form.Hide();
+    FinalizeScenario();
+    FinalizePools();
+    GlGuiTest::TearDown();
+    SetRandomSource(nullptr);
+  }
+  void ControlsFrame() {
+    system.Counter += 16000;
+    UpdateTimer();
+    form.RecommendedArrow = 0;
+    form.Recommended = nullptr;  // as the play form does before its sites run
+    form.UpdateControls();
+    form.RenderControls();
+    UpdateEffects();
+    ASSERT_TRUE(RenderFrame());
+    SetFrameStamp(GetFrameStamp() + 1);
+  }
+  template <class T>
+  T* Add(TGuiRect at, const std::string& caption, int32_t layerOffset = 0) {
+    form.Pen = at;
+    T* control = form.Add<T>(layerOffset);
+    control->SetCaption(caption);
+    return control;
+  }
+};
+
+TEST_F(GlControls, ButtonsLinksSitesAndTheArrow) {
+  // Exit, camp, inventory and world map as the play screen's corners show them, in four looks.
+  const char* glyphs[] = {"\xEE\x80\x8D", "\xEE\x80\x8E", "\xEE\x80\x89", "\xEE\x80\x8F"};
+  std::vector<TGuiControl*> looks[3];
+  for (int32_t i = 0; i < 4; ++i)
+    looks[0].push_back(Add<TGuiControlButtonCustom>({-600.0f + 100.0f * i, -330, 60, 60}, glyphs[i]));
+  looks[1] = {Add<TGuiControlButtonCustom>({-120, -330, 200, 60}, "Accept"),
+              Add<TGuiControlButtonCustom>({120, -330, 200, 60}, "Hovered"),
+              Add<TGuiControlButtonCustom>({360, -330, 200, 60}, "Pressed"),
+              Add<TGuiControlButtonCustom>({600, -330, 200, 60}, "Disabled")};
+  looks[2] = {Add<TGuiControlButtonCustom>({-500, -200, 300, 60}, "Continue the journey"),
+              Add<TGuiControlButtonCustom>({-160, -200, 300, 60}, "Hovered and long"),
+              Add<TGuiControlButtonCustom>({180, -200, 300, 60}, "Checked"),
+              Add<TGuiControlButtonCustom>({520, -200, 300, 60}, "Not now")};
+  for (const auto& row : looks) {
+    row[1]->Hovered = true;
+    row[2]->Hovered = row[2]->Pressed = true;
+    row[3]->Enabled = false;
+  }
+  looks[2][2]->Checked = true;
+  looks[2][2]->Hovered = looks[2][2]->Pressed = false;
+  Add<TGuiControlButtonLink>({-200, -80, 300, 40}, "A plain link");
+  Add<TGuiControlButtonLink>({200, -80, 300, 40}, "A hovered link")->Hovered = true;
+
+  std::vector<TGuiControlSite*> sites;
+  for (TItem* item = GetStartRegion()->Sites->GetFirst(); item; item = item->GetNext()) {
+    auto* site = static_cast<TSite*>(item);
+    site->Visited = true;
+    site->RandomValue = 50;
+    if (site->Name == "S4" || site->Name == "S5") site->Runs = 1;
+    form.Pen = {0, 0, 1600, 900};
+    auto* control = form.Add<TGuiControlSite>(-40);
+    control->SetData(site);
+    sites.push_back(control);
+  }
+  sites[7]->Hovered = true;
+  SetRecommendedTarget(9);
+  form.Pen = {0, 0, 1600, 900};
+  form.Add<TGuiControlRecommendedArrow>(1000);
+  for (int32_t i = 0; i < 40; ++i) ControlsFrame();
+
+  EXPECT_EQ(form.Recommended, sites[11]);
+  ASSERT_NE(sites[4]->RequirementSprite, nullptr);
+  ASSERT_NE(sites[5]->RequirementSprite, nullptr);
+  EXPECT_EQ(sites[4]->RequirementSprite->GetSegment(0), 10);
+  EXPECT_EQ(sites[5]->RequirementSprite->GetSegment(0), 11);
+  host::TImageData picture;
+  ASSERT_TRUE(RenderFrame(&picture));
+  ASSERT_EQ(GetScreenCanvas()->PixelWidth, WindowWidth);
+  ExpectGoldenPicture(ReducedPicture(PictureToArgb(picture, WindowWidth), 2), QM_GOLDEN_FOLDER,
+                      "GuiControls");
 }
 
 }  // namespace
