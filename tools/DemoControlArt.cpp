@@ -132,7 +132,7 @@ TColorPainter ButtonPainter(int width, int height, TButtonLayer layer) {
         else if (depth < 5.6)
           c = Mix(c, Ink, 0.7);
         else if (depth < 7 && t < 0.5)
-          c = Mix(c, grey ? GreyRim : PaleGold, 0.35);
+          c = Mix(c, grey ? GreyRim : PaleGold, 0.4 * (1 - 2 * t));  // a bevel lit from above
         c.A = inside;
         return c;
       }
