@@ -70,8 +70,9 @@ void TGuiControlProp::BuildVisuals() {
 }
 
 void TGuiControlProp::Render(bool visible) {
-  TProp* prop = Entry != nullptr ? Entry->Prop : nullptr;
-  if (!visible || prop == nullptr) {
+  // Hiding never looks at the entry: its owner may have let it go already.
+  TProp* prop = visible && Entry != nullptr ? Entry->Prop : nullptr;
+  if (prop == nullptr) {
     ReleaseText(AmountText);
     ReleaseSprite(FrameSprite);
     ReleaseSprite(IconSprite);
