@@ -66,30 +66,22 @@ TEST_F(GlPropControls, EveryVariantOverAPlateMatchesItsGoldenPicture) {
   TTestForm* form = AddTestForm("Props", "", "Custom");
   form->Build = [&](TTestForm& f) {
     f.AddControl2(0, CreateControlOf<TGuiControlPlate>, {10, 0x182012}, {11, 0.9f});
-    auto place = [&](int32_t column, int32_t row) {
+    // A control of the class in a cell of the grid, showing the slot.
+    auto add = [&](TGuiControlClass controlClass, int32_t column, int32_t row, TPropSlot* slot) {
       f.Pen = {-550.0f + 220.0f * static_cast<float>(column), -120.0f + 260.0f * row, 88, 88};
+      auto* control = static_cast<TGuiControlProp*>(f.AddControl(10, controlClass));
+      control->SetPropAmount(slot, false);
+      return control;
     };
-    place(0, 0);
-    static_cast<TGuiControlPropInventory*>(f.AddControl(10, CreateControlOf<TGuiControlPropInventory>))
-        ->SetProp(&props[0]);
-    place(1, 0);
-    static_cast<TGuiControlProp*>(f.AddControl(10, CreateControlOf<TGuiControlPropRequirement>))
-        ->SetPropAmount(&slots[1], false);
-    place(2, 0);
-    static_cast<TGuiControlProp*>(f.AddControl(10, CreateControlOf<TGuiControlPropRequirement>))
-        ->SetPropAmount(&slots[2], false);
-    place(3, 0);
-    static_cast<TGuiControlProp*>(f.AddControl(10, CreateControlOf<TGuiControlPropLoss>))
-        ->SetPropAmount(&slots[3], false);
-    place(4, 0);
-    static_cast<TGuiControlProp*>(f.AddControl(10, CreateControlOf<TGuiControlPropLossFloat>))
-        ->SetPropAmount(&slots[4], false);
-    place(5, 0);
-    static_cast<TGuiControlProp*>(f.AddControl(10, CreateControlOf<TGuiControlPropReward>))
-        ->SetPropAmount(&slots[5], false);
-    place(2, 1);
-    TGuiControl* click = f.AddControl(10, CreateControlOf<TGuiControlPropRewardClick>);
-    static_cast<TGuiControlProp*>(click)->SetPropAmount(&slots[0], true);
+    add(CreateControlOf<TGuiControlPropInventory>, 0, 0, nullptr);
+    static_cast<TGuiControlPropInventory*>(f.Current)->SetProp(&props[0]);
+    add(CreateControlOf<TGuiControlPropRequirement>, 1, 0, &slots[1]);
+    add(CreateControlOf<TGuiControlPropRequirement>, 2, 0, &slots[2]);
+    add(CreateControlOf<TGuiControlPropLoss>, 3, 0, &slots[3]);
+    add(CreateControlOf<TGuiControlPropLossFloat>, 4, 0, &slots[4]);
+    add(CreateControlOf<TGuiControlPropReward>, 5, 0, &slots[5]);
+    TGuiControlProp* click = add(CreateControlOf<TGuiControlPropRewardClick>, 2, 1, &slots[0]);
+    click->AlwaysShowAmount = true;
     click->SetHint("Coins: +1,250");
   };
   ShowForm("Props");

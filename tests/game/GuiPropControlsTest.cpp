@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -304,6 +305,19 @@ TEST_F(GuiPropControls, TheRequirementMarkKeepsTheColourItGotWhenItAppeared) {
   ASSERT_NE(requirement->MarkSprite, nullptr);
   EXPECT_EQ(requirement->MarkSprite->GetSegment(0), 10);
   EXPECT_EQ(requirement->MarkSprite->Color, (TColor{1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(GuiPropControls, HidingDoesNotReadAnEntryItsOwnerHasLetGo) {
+  auto* reward = Add<TGuiControlPropReward>();
+  auto entry = std::make_unique<TPropSlot>(TPropSlot{&prop, 2});
+  reward->SetPropAmount(entry.get(), false);
+  Frame();
+  ASSERT_NE(reward->IconSprite, nullptr);
+  entry.reset();
+  reward->SetVisible(false);
+  Frame();
+  EXPECT_EQ(reward->IconSprite, nullptr);
+  EXPECT_EQ(reward->RewardPerformer, nullptr);
 }
 
 TEST_F(GuiPropControls, TheClickableRewardMovesWhilePressedAndLightsItsFrameWhileHovered) {
