@@ -8,15 +8,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/media/EngineAudio.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/media/EngineVideo.h"
 #include "game/GamePool.h"
 #include "game/GameProp.h"
 #include "game/gui/GameGuiControlProp.h"
+#include "host/HostSound.h"
 #include "tests/support/GuiFixture.h"
+#include "tools/SoundWriters.h"
 
 using namespace testing_support;
 
@@ -31,9 +35,15 @@ class GuiPropControls : public GuiTest {
   TPicture picture{"G2PropPictures"};
   TProp prop{"Lantern"};
   TPropSlot slot;
+  host::TSoundMixer mixer{1000};
 
   void SetUp() override {
     GuiTest::SetUp();
+    host::SetSoundDevice(&mixer);
+    for (const char* sound : {"G8ButtonFocus", "G8ButtonClick"})
+      WriteOrdinary(sound, ".wav",
+                    WriteWavFile({.SamplesPerSecond = 1000,
+                                  .Data = PcmBytes(std::vector<int16_t>(500, 4000))}));
     WriteLatinFont();
     WriteLatinFont("F2FontGame");
     WriteGlyphTexture("F2FontGame90bi", 16, [](int32_t) { return 30; });
@@ -46,6 +56,7 @@ class GuiPropControls : public GuiTest {
     WriteOrdinary("G2PropPictures", ".tsg", WriteGridSegmentsFile(2, 1, 64));
     StartGui();
     InitializeEffects();
+    InitializeAudio();
     form = AddTestForm("Form");
     ShowForm("Form");
     Frame();
@@ -57,7 +68,9 @@ class GuiPropControls : public GuiTest {
   void TearDown() override {
     FinalizeGui();
     FinalizeEffects();
+    ResetAudioState();
     GuiTest::TearDown();
+    host::SetSoundDevice(nullptr);
   }
 
   template <class T>
@@ -66,6 +79,16 @@ class GuiPropControls : public GuiTest {
     return form->Add<T>(LayerOffset);
   }
   int32_t Base() const { return form->Layer + LayerOffset; }
+  // The sounds the control has started, by name, oldest first.
+  static std::vector<std::string> SoundsOf(const TGuiControl* control) {
+    std::vector<std::string> names;
+    for (TItem* item = GetSources()->GetFirst(); item != nullptr; item = item->GetNext()) {
+      const auto* source = static_cast<const TSource*>(item);
+      if (source->Key == control && source->Sample != nullptr)
+        names.push_back(source->Sample->Name);
+    }
+    return names;
+  }
 };
 
 std::string TextureName(const TSprite* sprite, int32_t stage) {
@@ -346,6 +369,7 @@ TEST_F(GuiPropControls, TheClickableRewardMovesWhilePressedAndLightsItsFrameWhil
   Frame();
   EXPECT_TRUE(reward->Hovered);
   expectLook(At, true);
+  EXPECT_EQ(SoundsOf(reward), (std::vector<std::string>{"G8ButtonFocus"}));
 
   Calls();
   Press();
@@ -358,6 +382,7 @@ TEST_F(GuiPropControls, TheClickableRewardMovesWhilePressedAndLightsItsFrameWhil
   expectLook(At, true);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Form.MouseDown 0,0", "Form.MouseHold 0,0",
                                                "Form.MouseUp 0,0", "Form.Click "}));
+  EXPECT_EQ(SoundsOf(reward), (std::vector<std::string>{"G8ButtonFocus", "G8ButtonClick"}));
 
   MoveTo({600.0f, 300.0f});
   Frame();
