@@ -1,6 +1,6 @@
 // The achievement popup and the achievements list on the recording device: the controls each
 // builds, what the popup's buttons record, the list's icon states, hints, count line and cap,
-// and the debug unlock.
+// and the debug unlock; and the demo's achievements and texts as built.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include "engine/EngineGuiControls.h"
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
+#include "engine/platform/Application.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
 #include "game/GameAchievement.h"
@@ -20,8 +22,10 @@
 #include "game/gui/GameGuiControls.h"
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogAchievements.h"
+#include "host/HostSystem.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/StorageFixture.h"
 #include "tools/ScenarioWriter.h"
 
 using namespace testing_support;
@@ -468,6 +472,48 @@ TEST_F(AchievementDialogs, CoverAndPanelFollowTheFade) {
   Open("Achievements", nullptr);
   EXPECT_FLOAT_EQ(list->Cover->Alpha, 0.5f * list->Alpha);
   EXPECT_FLOAT_EQ(list->Panel->Alpha, 1.0f);
+}
+
+// The demo as built: every achievement has an icon of its own on the sheet (frame 1 is the
+// lock), and each language has every text the two dialogs show.
+class DemoAchievements : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+  }
+};
+
+TEST_F(DemoAchievements, EachHasItsOwnIconAndEveryTextInBothLanguages) {
+  std::string segments;
+  ASSERT_TRUE(
+      host::ReadWholeFile(std::string(QM_DEMO_FOLDER) + "Ordinary/G2AchievementIcons.tsg", segments));
+  const int32_t frames = std::stoi(segments.substr(segments.find(' ') + 1));
+  for (const char* language : {"english", "german"}) {
+    SCOPED_TRACE(language);
+    ResetApplicationState();
+    store.Store().Language = language;
+    StartStorage();
+    InitializeScript();
+    for (TScript script : {scriptCommon, scriptGame, scriptScenario}) LoadScript(script, false);
+    InitializeGame();
+    LoadScenario();
+    ASSERT_TRUE(IsScenarioLoaded());
+    ASSERT_GT(GetAchievements().Count, 0);
+    for (TItem* item = GetAchievements().GetFirst(); item; item = item->GetNext()) {
+      auto* achievement = static_cast<TAchievement*>(item);
+      SCOPED_TRACE(achievement->Name);
+      EXPECT_NE(achievement->IconFrame, 1);
+      EXPECT_GE(achievement->IconFrame, 0);
+      EXPECT_LT(achievement->IconFrame, frames);
+      EXPECT_FALSE(GetScriptText(scriptScenario, AchievementLegendKey(*achievement), true).empty());
+    }
+    for (const char* key : {"LabelAchievementEarned", "ButtonOK", "HintAchievements",
+                            "LabelEarnedAchievements", "ButtonClose"})
+      EXPECT_FALSE(GetScriptText(scriptGame, key, true).empty()) << key;
+    for (const char* key : {"LabelProgress", "LabelOf"})
+      EXPECT_FALSE(GetScriptText(scriptCommon, key, true).empty()) << key;
+  }
 }
 
 }  // namespace
