@@ -17,14 +17,17 @@
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
 #include "game/GameAchievement.h"
+#include "game/GameAvatar.h"
 #include "game/GameProp.h"
 #include "game/GameScenario.h"
+#include "game/GameState.h"
 #include "game/gui/GameGuiControls.h"
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogAchievements.h"
 #include "host/HostSystem.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/PlayStandIns.h"
 #include "tests/support/StorageFixture.h"
 #include "tools/ScenarioWriter.h"
 
@@ -514,6 +517,54 @@ TEST_F(DemoAchievements, EachHasItsOwnIconAndEveryTextInBothLanguages) {
     for (const char* key : {"LabelProgress", "LabelOf"})
       EXPECT_FALSE(GetScriptText(scriptCommon, key, true).empty()) << key;
   }
+}
+
+// The demo played with the real popup: its first rest offers "SetOut"; OK records it, and the
+// avatar, active again once the popup has faded, finds nothing more to offer and rests.
+class DemoPopup : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+    store.Store().Language = "english";
+  }
+  void TearDown() override {
+    FinalizeGui();
+    FinalizeEffects();
+    GuiTest::TearDown();
+  }
+};
+
+TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
+  StartGui();
+  InitializeEffects();
+  for (TScript script : {scriptCommon, scriptGame, scriptScenario}) LoadScript(script, false);
+  InitializeGame();
+  LoadScenario();
+  ASSERT_TRUE(IsScenarioLoaded());
+  InitializePlayers();
+  SelectOrCreatePlayer("Tester");
+  auto* popup = CreateGuiForm<TGuiDialogAchievement>("Achievement", "Custom", "Custom", 0.3f, 0.3f);
+  RegisterDialog(popup);
+  RegisterForm(CreateGuiForm<TPlayStandIn>());
+  RegisterDialog(CreateGuiForm<TAnswerDialog>("Scene"));
+  GetCurrentGameState()->Clear();
+  ShowForm("Play");
+
+  for (int32_t i = 0; i < 500 && !popup->AcceptsInput; ++i) Frame(0.05f);
+  ASSERT_TRUE(popup->AcceptsInput);
+  ASSERT_NE(popup->Achievement, nullptr);
+  EXPECT_EQ(popup->Achievement->Name, "SetOut");
+  EXPECT_EQ(GetAvatar()->State, 3);
+  const int32_t id = popup->Achievement->Id;
+
+  popup->Current = popup->FindControl("OK");
+  popup->Click();
+  for (int32_t i = 0; i < 40; ++i) Frame(0.05f);
+  EXPECT_FALSE(popup->Shown);
+  EXPECT_EQ(GetAvatar()->State, 0);
+  EXPECT_TRUE(GetCurrentPlayer()->HasAchievement(id));
+  EXPECT_EQ(FindEarnedAchievement(), nullptr);
 }
 
 }  // namespace
