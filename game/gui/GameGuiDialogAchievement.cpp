@@ -50,6 +50,8 @@ void AddFramedPanel(TGuiDialog& dialog, float width, float height, int32_t backg
 
 void FadeFramedPanel(const TGuiDialog& dialog, TGuiControlScreenCover* cover,
                      TGuiControlCanvas* panel) {
+  // The controls are freed when the dialog is hidden, and made again by the next Open.
+  if (!dialog.Shown) return;
   if (cover != nullptr) cover->SetAlpha(0.5f * dialog.Alpha);
   if (panel != nullptr) panel->SetAlpha(dialog.Alpha);
 }
