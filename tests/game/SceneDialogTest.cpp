@@ -12,6 +12,7 @@
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineUtils.h"
+#include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
 #include "game/GameRegion.h"
@@ -23,6 +24,7 @@
 #include "game/gui/GameGuiDialogScene.h"
 #include "tests/game/PlayFixture.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/PlayStandIns.h"
 
 using namespace testing_support;
 
@@ -59,7 +61,11 @@ class SceneDialog : public GuiTest {
  protected:
   TGuiDialogScene* dialog = nullptr;
 
-  void Start(const std::vector<std::string>& arguments = {}) {
+  TPlayStandIn* play = nullptr;
+  TAnswerDialog* achievement = nullptr;
+
+  // played: the play stand-in runs the avatar, as on the play screen, and a new game starts.
+  void Start(const std::vector<std::string>& arguments = {}, bool played = false) {
     system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
     store.Store().Language = "english";
     StartGui(arguments);
@@ -70,9 +76,46 @@ class SceneDialog : public GuiTest {
     ASSERT_TRUE(IsScenarioLoaded());
     dialog = CreateGuiForm<TGuiDialogScene>("Scene", "Custom", "Custom", 0.3f, 0.3f);
     RegisterDialog(dialog);
-    AddTestForm("Play");
+    if (played) {
+      play = CreateGuiForm<TPlayStandIn>();
+      RegisterForm(play);
+      achievement = CreateGuiForm<TAnswerDialog>("Achievement");
+      RegisterDialog(achievement);
+      for (const char* name : {"Fade", "FadeAfterWhile", "FadeEnding"})
+        RegisterTransition(new TCoverStandIn(name));
+      GetCurrentGameState()->Clear();
+    } else {
+      AddTestForm("Play");
+    }
     ShowForm("Play");
     Frame();
+  }
+
+  // Plays on, answering every scene dialog with Enter (Escape when it cannot be accepted) and
+  // confirming every achievement, until the avatar rests with no dialog open; the kinds
+  // answered, in order.
+  std::vector<TDialog> PlayOn() {
+    std::vector<TDialog> answered;
+    int32_t resting = 0;
+    for (int32_t i = 0; i < 2000 && resting < 5; ++i) {
+      if (dialog->AcceptsInput) {
+        answered.push_back(dialog->Scene->Dialog);
+        TGuiControl* accept = dialog->FindControl("Accept");
+        Frame(0.05f, {accept && accept->Enabled ? host::keyReturn : host::keyEscape});
+      } else if (achievement->IsWaiting()) {
+        // Recorded as the popup's OK records it, or the avatar offers it again.
+        auto* earned = reinterpret_cast<TAchievement*>(achievement->FirstValue);
+        if (TPlayer* player = GetCurrentPlayer()) player->AddAchievement(earned->Id);
+        CloseDialog(achievement);
+        Frame(0.05f);
+      } else {
+        Frame(0.05f);
+      }
+      const bool still = GetAvatar()->State == 0 && !dialog->Shown && !achievement->Shown;
+      resting = still ? resting + 1 : 0;
+    }
+    EXPECT_EQ(resting, 5) << "the avatar never came to rest";
+    return answered;
   }
 
   static TScene* SceneOf(const std::string& site, int32_t index) {
@@ -514,6 +557,32 @@ TEST_F(SceneDialog, DebugSkipAndActionsRecommend) {
   Open(reward);
   EXPECT_EQ(dialog->Recommended, dialog->FindControl("Accept"));
   EXPECT_EQ(dialog->RecommendedArrow, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Played as on the play screen: the avatar opens the dialog for each scene of a site and goes on
+// only with its answer; what an accepted scene gives arrives once the dialog has gone.
+TEST_F(SceneDialog, TheDemoSitesPlayThroughTheDialog) {
+  Start({}, true);
+  EXPECT_TRUE(PlayOn().empty());  // the start region's reveal asks nothing
+
+  TSite* bell = game_testing::SiteNamed("FerryBell");
+  TSite* gull = game_testing::SiteNamed("GullCry");
+  ASSERT_NE(bell, nullptr);
+  ASSERT_NE(gull, nullptr);
+  TScene* reward = SceneOf("FerryBell", 1);
+  int32_t before[2] = {reward->Outputs[0].Prop->Amount, reward->Outputs[1].Prop->Amount};
+  GetAvatar()->GoTo(bell, true);
+  // The bell's two scenes are accepted; the gull's cry, which the bell's reveal starts by
+  // itself, can only be left.
+  EXPECT_EQ(PlayOn(), (std::vector<TDialog>{dlgIllustratedTextTop, dlgRewards2, dlgTextStop}));
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(reward->Outputs[i].Prop->Amount, before[i] + reward->Outputs[i].Amount);
+  EXPECT_EQ(bell->Completions, 1);
+  EXPECT_EQ(gull->Runs, 1);
+  EXPECT_EQ(gull->Completions, 0);
+  EXPECT_EQ(GetAvatar()->Site, nullptr);
 }
 
 }  // namespace
