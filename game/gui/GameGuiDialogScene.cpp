@@ -420,7 +420,7 @@ void TGuiDialogScene::Update() {
 }
 
 void TGuiDialogScene::Render() {
-  if (!Panel) return;
+  if (!Shown || !Panel) return;
   const TDialog kind = Scene ? Scene->Dialog : dlgNone;
   const float a = Alpha;
   // Once faded in, the floating kinds stand where their fade-in ends, whatever the frame rate

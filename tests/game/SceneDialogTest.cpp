@@ -140,6 +140,13 @@ class SceneDialog : public GuiTest {
     ASSERT_TRUE(dialog->AcceptsInput);
   }
 
+  // The dialog's text label, or nullptr.
+  TGuiControl* Label() const {
+    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+      if (dynamic_cast<TGuiControlLabel*>(item)) return static_cast<TGuiControl*>(item);
+    return nullptr;
+  }
+
   std::string Controls() const {
     std::string text;
     for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
@@ -257,9 +264,7 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   Start();
   // Caption and legend with an empty line between.
   Open(SceneOf("StoneCircle", 1));
-  TGuiControl* label = nullptr;
-  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
-    if (dynamic_cast<TGuiControlLabel*>(item)) label = static_cast<TGuiControl*>(item);
+  TGuiControl* label = Label();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Caption, Text("SceneStoneTitle") + "\n\n" + Text("SceneStoneText"));
   EXPECT_EQ(label->Font, font30Game);
@@ -273,9 +278,7 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   rewards->Caption = nullptr;
   rewards->Id = 0x7FFF0;  // no legend under this id
   Open(rewards);
-  label = nullptr;
-  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
-    if (dynamic_cast<TGuiControlLabel*>(item)) label = static_cast<TGuiControl*>(item);
+  label = Label();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Caption, Text("SiteDriftwood"));
   CloseAllDialogs();
@@ -284,11 +287,9 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   // Two reward cells: 90 wide, 110 apart, centred, 20 below the text.
   Open(SceneOf("FerryBell", 1));
   std::vector<TGuiControl*> cells;
-  label = nullptr;
-  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext()) {
+  label = Label();
+  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
     if (dynamic_cast<TGuiControlProp*>(item)) cells.push_back(static_cast<TGuiControl*>(item));
-    if (dynamic_cast<TGuiControlLabel*>(item)) label = static_cast<TGuiControl*>(item);
-  }
   ASSERT_EQ(cells.size(), 2u);
   ASSERT_NE(label, nullptr);
   EXPECT_FLOAT_EQ(cells[0]->X, -55.0f);
