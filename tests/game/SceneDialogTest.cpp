@@ -12,6 +12,7 @@
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineUtils.h"
+#include "engine/media/EngineAudio.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
@@ -64,11 +65,28 @@ class SceneDialog : public GuiTest {
   TPlayStandIn* play = nullptr;
   TAnswerDialog* achievement = nullptr;
 
+  void TearDown() override {
+    FinalizeAudio();
+    GuiTest::TearDown();
+  }
+
+  // The sounds the dialog has started so far, in order.
+  std::vector<std::string> Sounds() const {
+    std::vector<std::string> names;
+    for (TItem* item = GetSources()->GetFirst(); item; item = item->GetNext()) {
+      auto* source = static_cast<TSource*>(item);
+      if (source->Key == dialog && source->Sample) names.push_back(source->Sample->Name);
+    }
+    return names;
+  }
+
   // played: the play stand-in runs the avatar, as on the play screen, and a new game starts.
   void Start(const std::vector<std::string>& arguments = {}, bool played = false) {
     system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
     store.Store().Language = "english";
     StartGui(arguments);
+    // The dialog's sounds need the sources (SDL's dummy driver plays them nowhere).
+    InitializeAudio();
     InitializeGame();
     InitializePlayers();
     SelectOrCreatePlayer("Tester");
@@ -473,6 +491,37 @@ TEST_F(SceneDialog, FadesMoveAndScaleThePanel) {
   CloseDialog(dialog);
   Frame(0.15f);
   EXPECT_NEAR(dialog->Panel->Alpha, 0.5f, 0.01f);
+}
+
+// The window kinds sound as they open, the reward kinds once their fade-in is over, and the
+// floating reward pops as it appears.
+TEST_F(SceneDialog, SoundsOfTheOpeningAndTheReward) {
+  Start();
+  ASSERT_TRUE(IsEffectsAudible());
+  struct SoundCase {
+    const char* site;
+    int32_t scene;
+    std::vector<std::string> opening, open;
+  };
+  const SoundCase cases[] = {
+      {"Footprints", 0, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen"}},
+      {"Driftwood", 1, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen", "G8Reward"}},
+      {"Driftwood", 0, {"G8RewardPop"}, {"G8RewardPop", "G8Reward"}},
+      {"Cairn", 1, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen"}},
+      {"LandingPath", 0, {}, {}},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.site);
+    StopSounds(dialog);
+    UpdateAudio();
+    Open(SceneOf(c.site, c.scene));
+    EXPECT_EQ(Sounds(), c.opening);
+    for (int32_t i = 0; i < 20 && !dialog->AcceptsInput; ++i) Frame(0.05f);
+    Frame(0.05f);
+    EXPECT_EQ(Sounds(), c.open);
+    CloseAllDialogs();
+    Frame();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
