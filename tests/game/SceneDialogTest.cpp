@@ -11,6 +11,7 @@
 #include "engine/EngineGuiControls.h"
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
 #include "engine/media/EngineAudio.h"
 #include "game/GameAchievement.h"
@@ -81,9 +82,10 @@ class SceneDialog : public GuiTest {
   }
 
   // played: the play stand-in runs the avatar, as on the play screen, and a new game starts.
-  void Start(const std::vector<std::string>& arguments = {}, bool played = false) {
+  void Start(const std::vector<std::string>& arguments = {}, bool played = false,
+             const char* language = "english") {
     system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
-    store.Store().Language = "english";
+    store.Store().Language = language;
     StartGui(arguments);
     // The dialog's sounds need the sources (SDL's dummy driver plays them nowhere).
     InitializeAudio();
@@ -203,8 +205,12 @@ const KindCase KindCases[] = {
      "canvas plate border label requirement requirement button:Cancel button:Accept"},
 };
 
-TEST_F(SceneDialog, EveryDemoKindBuildsItsControlsInsideItsPanel) {
-  Start();
+// In both demo languages: the texts differ, the layout rules do not.
+class SceneDialogKinds : public SceneDialog, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
+  Start({}, false, GetParam());
+  ASSERT_NE(GetCurrentLanguage()->Folder.find(GetParam()), std::string::npos);
   for (const KindCase& c : KindCases) {
     SCOPED_TRACE(std::string(c.site) + " " + std::to_string(c.scene));
     TScene* scene = SceneOf(c.site, c.scene);
@@ -277,6 +283,8 @@ TEST_F(SceneDialog, EveryDemoKindBuildsItsControlsInsideItsPanel) {
     CloseAllDialogs();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, SceneDialogKinds, testing::Values("english", "german"));
 
 TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   Start();
