@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -499,6 +500,18 @@ TEST_F(SceneDialog, FadesMoveAndScaleThePanel) {
   CloseDialog(dialog);
   Frame(0.15f);
   EXPECT_NEAR(dialog->Panel->Alpha, 0.5f, 0.01f);
+}
+
+// What the dialog draws and plays by name is in the demo folder.
+TEST(SceneDialogArt, ItsTexturesAndSoundsAreInTheDemoFolder) {
+  const std::string ordinary = std::string(QM_DEMO_FOLDER) + "Ordinary/";
+  for (const char* texture :
+       {"G2Square28Border", "G2Square09Filled", "G2Square06Filled", "G2Square06Outline"})
+    EXPECT_TRUE(std::filesystem::exists(ordinary + texture + ".tpx")) << texture;
+  for (const char* sound : {"G8SceneDialogOpen", "G8Reward", "G8RewardPop"})
+    EXPECT_TRUE(std::filesystem::exists(ordinary + sound + ".spx") ||
+                std::filesystem::exists(ordinary + sound + ".wav"))
+        << sound;
 }
 
 // The window kinds sound as they open, the reward kinds once their fade-in is over, and the
