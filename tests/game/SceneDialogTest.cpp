@@ -1,0 +1,659 @@
+// The scene dialog on the demo world, on the recording device: what each of the demo's dialog
+// kinds builds and where, how each answer reaches the avatar, the timed kinds, the fades and
+// the recommendations a site's action asks for.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/EngineGuiControls.h"
+#include "engine/EnginePlayers.h"
+#include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
+#include "engine/EngineUtils.h"
+#include "engine/media/EngineAudio.h"
+#include "game/GameAchievement.h"
+#include "game/GameAvatar.h"
+#include "game/GameProp.h"
+#include "game/GameRegion.h"
+#include "game/GameScenario.h"
+#include "game/GameScene.h"
+#include "game/GameSite.h"
+#include "game/gui/GameGuiControlProp.h"
+#include "game/gui/GameGuiControls.h"
+#include "game/gui/GameGuiDialogScene.h"
+#include "tests/game/PlayFixture.h"
+#include "tests/support/GuiFixture.h"
+#include "tests/support/PlayStandIns.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr const char* Cross = "\xEE\x80\x8A";
+constexpr const char* Check = "\xEE\x80\x8B";
+
+// A control as "class" or "class:Name".
+std::string Describe(TGuiControl* c) {
+  std::string kind = "control";
+  if (dynamic_cast<TGuiControlCanvas*>(c)) kind = "canvas";
+  else if (dynamic_cast<TGuiControlPlate*>(c)) kind = "plate";
+  else if (dynamic_cast<TGuiControlBorder*>(c)) kind = "border";
+  else if (dynamic_cast<TGuiControlPicture*>(c)) kind = "picture";
+  else if (dynamic_cast<TGuiControlLabel*>(c)) kind = "label";
+  else if (dynamic_cast<TGuiControlButtonLink*>(c)) kind = "link";
+  else if (dynamic_cast<TGuiControlButtonCustom*>(c)) kind = "button";
+  else if (dynamic_cast<TGuiControlButton*>(c)) kind = "stock button";
+  else if (dynamic_cast<TGuiControlRecommendedArrow*>(c)) kind = "arrow";
+  else if (dynamic_cast<TGuiControlPropLossFloat*>(c)) kind = "floating loss";
+  else if (dynamic_cast<TGuiControlPropLoss*>(c)) kind = "loss";
+  else if (dynamic_cast<TGuiControlPropRewardClick*>(c)) kind = "clickable reward";
+  else if (dynamic_cast<TGuiControlPropReward*>(c)) kind = "reward";
+  else if (dynamic_cast<TGuiControlPropRequirement*>(c)) kind = "requirement";
+  return c->Name.empty() ? kind : kind + ":" + c->Name;
+}
+
+std::string Text(const char* key) {
+  return GetScriptText(scriptScenario, key, true);
+}
+
+class SceneDialog : public GuiTest {
+ protected:
+  TGuiDialogScene* dialog = nullptr;
+
+  TPlayStandIn* play = nullptr;
+  TAnswerDialog* achievement = nullptr;
+
+  void TearDown() override {
+    FinalizeAudio();
+    GuiTest::TearDown();
+  }
+
+  // The sounds the dialog has started so far, in order.
+  std::vector<std::string> Sounds() const {
+    std::vector<std::string> names;
+    for (TItem* item = GetSources()->GetFirst(); item; item = item->GetNext()) {
+      auto* source = static_cast<TSource*>(item);
+      if (source->Key == dialog && source->Sample) names.push_back(source->Sample->Name);
+    }
+    return names;
+  }
+
+  // played: the play stand-in runs the avatar, as on the play screen, and a new game starts.
+  void Start(const std::vector<std::string>& arguments = {}, bool played = false,
+             const char* language = "english") {
+    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
+    store.Store().Language = language;
+    StartGui(arguments);
+    // The dialog's sounds need the sources (SDL's dummy driver plays them nowhere).
+    InitializeAudio();
+    InitializeGame();
+    InitializePlayers();
+    SelectOrCreatePlayer("Tester");
+    PreloadResources();
+    ASSERT_TRUE(IsScenarioLoaded());
+    dialog = CreateGuiForm<TGuiDialogScene>("Scene", "Custom", "Custom", 0.3f, 0.3f);
+    RegisterDialog(dialog);
+    if (played) {
+      play = CreateGuiForm<TPlayStandIn>();
+      RegisterForm(play);
+      achievement = CreateGuiForm<TAnswerDialog>("Achievement");
+      RegisterDialog(achievement);
+      for (const char* name : {"Fade", "FadeAfterWhile", "FadeEnding"})
+        RegisterTransition(new TCoverStandIn(name));
+      GetCurrentGameState()->Clear();
+    } else {
+      AddTestForm("Play");
+    }
+    ShowForm("Play");
+    Frame();
+  }
+
+  // Plays on, answering every scene dialog with Enter (Escape when it cannot be accepted) and
+  // confirming every achievement, until the avatar rests with no dialog open; the kinds
+  // answered, in order.
+  std::vector<TDialog> PlayOn() {
+    std::vector<TDialog> answered;
+    int32_t resting = 0;
+    for (int32_t i = 0; i < 2000 && resting < 5; ++i) {
+      if (dialog->AcceptsInput) {
+        answered.push_back(dialog->Scene->Dialog);
+        TGuiControl* accept = dialog->FindControl("Accept");
+        Frame(0.05f, {accept && accept->Enabled ? host::keyReturn : host::keyEscape});
+      } else if (achievement->IsWaiting()) {
+        // Recorded as the popup's OK records it, or the avatar offers it again.
+        auto* earned = reinterpret_cast<TAchievement*>(achievement->FirstValue);
+        if (TPlayer* player = GetCurrentPlayer()) player->AddAchievement(earned->Id);
+        CloseDialog(achievement);
+        Frame(0.05f);
+      } else {
+        Frame(0.05f);
+      }
+      const bool still = GetAvatar()->State == 0 && !dialog->Shown && !achievement->Shown;
+      resting = still ? resting + 1 : 0;
+    }
+    EXPECT_EQ(resting, 5) << "the avatar never came to rest";
+    return answered;
+  }
+
+  static TScene* SceneOf(const std::string& site, int32_t index) {
+    TSite* s = game_testing::SiteNamed(site);
+    if (!s) return nullptr;
+    return static_cast<TScene*>(s->Scenes->GetItem(index + 1));
+  }
+
+  // The avatar waits on the scene as it does after opening its dialog.
+  void Open(TScene* scene) {
+    ASSERT_NE(scene, nullptr);
+    TAvatar* avatar = GetAvatar();
+    avatar->Site = scene->Site;
+    avatar->Scene = scene;
+    avatar->State = 6;
+    ShowDialog("Scene", "", "", reinterpret_cast<TGuiValue>(scene), 0);
+  }
+  // Frames until the fade-in is over.
+  void OpenFully(TScene* scene) {
+    Open(scene);
+    for (int32_t i = 0; i < 100 && !dialog->AcceptsInput; ++i) Frame(0.05f);
+    ASSERT_TRUE(dialog->AcceptsInput);
+  }
+
+  // The dialog's text label, or nullptr.
+  TGuiControl* Label() const {
+    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+      if (dynamic_cast<TGuiControlLabel*>(item)) return static_cast<TGuiControl*>(item);
+    return nullptr;
+  }
+
+  std::string Controls() const {
+    std::string text;
+    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+      text += (text.empty() ? "" : " ") + Describe(static_cast<TGuiControl*>(item));
+    return text;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+struct KindCase {
+  const char* site;
+  int32_t scene;
+  TDialog kind;
+  const char* controls;
+};
+
+// Every kind the demo world uses, as its first scene of that kind shows it.
+const KindCase KindCases[] = {
+    {"FerryBell", 0, dlgIllustratedTextTop, "canvas plate border picture label button:Accept"},
+    {"FerryBell", 1, dlgRewards2, "canvas plate border label reward reward button:Accept"},
+    {"LandingPath", 0, dlgFloatingText, "canvas link:Accept"},
+    {"Driftwood", 0, dlgFloatingReward, "canvas clickable reward:Accept"},
+    {"Driftwood", 1, dlgRewards1, "canvas plate border label reward button:Accept"},
+    {"Footprints", 0, dlgText, "canvas plate border label button:Accept"},
+    {"GullCry", 0, dlgTextStop, "canvas plate border label button:Cancel"},
+    {"Campfire", 0, dlgMake11, "canvas plate border label button:Cancel button:Accept"},
+    {"FerrymanHut", 0, dlgRequirements1,
+     "canvas plate border label requirement button:Cancel button:Accept"},
+    {"FerrymanHut", 1, dlgIllustratedTextLeft, "canvas plate border picture label button:Accept"},
+    {"Mill", 0, dlgBarter2, "canvas plate border label button:Cancel button:Accept"},
+    {"Market", 1, dlgBarter1, "canvas plate border label button:Cancel button:Accept"},
+    {"Cairn", 1, dlgLosses1, "canvas plate border label loss button:Accept"},
+    {"Cairn", 2, dlgFloatingLoss, "canvas floating loss:Accept"},
+    {"StoneCircle", 0, dlgHiddenRequirements2,
+     "canvas plate border label requirement requirement button:Cancel button:Accept"},
+};
+
+// In both demo languages: the texts differ, the layout rules do not.
+class SceneDialogKinds : public SceneDialog, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
+  Start({}, false, GetParam());
+  ASSERT_NE(GetCurrentLanguage()->Folder.find(GetParam()), std::string::npos);
+  for (const KindCase& c : KindCases) {
+    SCOPED_TRACE(std::string(c.site) + " " + std::to_string(c.scene));
+    TScene* scene = SceneOf(c.site, c.scene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->Dialog, c.kind);
+    Open(scene);
+    EXPECT_EQ(Controls(), c.controls);
+    ASSERT_NE(dialog->Panel, nullptr);
+    TGuiControl* panel = dialog->Panel;
+    const bool window = scene->DialogIsWindow();
+    const float margin = window ? 84.0f : 24.0f;
+
+    // The panel stays inside the available area (none of these is a floating text with a
+    // picture, which may leave it at the top).
+    EXPECT_LE(std::fabs(panel->X) + panel->Width / 2.0f, (1600.0f - margin) / 2.0f);
+    EXPECT_LE(std::fabs(panel->Y) + panel->Height / 2.0f, (900.0f - margin) / 2.0f);
+    if (window) {
+      EXPECT_GE(panel->Width, (scene->DialogHasChoice() ? 140.0f : 60.0f) + 40.0f);
+    }
+
+    // Every control on the panel lies in its frame, placed relative to the panel's centre.
+    const float inset = window ? 20.0f : 4.0f;
+    float top = 1e9f;
+    for (TItem* item = panel->GetNext(); item; item = item->GetNext()) {
+      auto* control = static_cast<TGuiControl*>(item);
+      if (dynamic_cast<TGuiControlPlate*>(control) || dynamic_cast<TGuiControlBorder*>(control)) {
+        EXPECT_EQ(control->Width, panel->Width);
+        EXPECT_EQ(control->Height, panel->Height);
+        EXPECT_EQ(control->X, 0.0f);
+        continue;
+      }
+      SCOPED_TRACE(Describe(control));
+      if (!window) {
+        // The floating kinds' one element is centred on the panel; a prop control keeps the
+        // size its class gives it.
+        EXPECT_EQ(control->X, 0.0f);
+        EXPECT_EQ(control->Y, 0.0f);
+        top = -panel->Height / 2.0f + inset;
+        continue;
+      }
+      EXPECT_LE(std::fabs(control->X) + control->Width / 2.0f, panel->Width / 2.0f - inset + 0.01f);
+      EXPECT_LE(std::fabs(control->Y) + control->Height / 2.0f,
+                panel->Height / 2.0f - inset + 0.01f);
+      top = std::min(top, control->Y - control->Height / 2.0f);
+      if (auto* button = dynamic_cast<TGuiControlButtonCustom*>(control)) {
+        // Answer buttons stand on the frame's inner bottom edge, 80 apart when both show.
+        EXPECT_FLOAT_EQ(button->Y + 30.0f, panel->Height / 2.0f - 20.0f);
+        EXPECT_EQ(button->Width, 60.0f);
+        const bool both = scene->DialogHasChoice() && scene->DialogLetsContinue();
+        const float side = both ? 40.0f : 0.0f;
+        if (button->Name == "Accept") {
+          EXPECT_EQ(button->Caption, Check);
+          EXPECT_FLOAT_EQ(button->X, -side);
+          EXPECT_EQ(dialog->Shortcuts[1], button);
+          EXPECT_EQ(button->Enabled, scene->RequirementsMet());
+        } else {
+          EXPECT_EQ(button->Caption, Cross);
+          EXPECT_FLOAT_EQ(button->X, side);
+          EXPECT_EQ(dialog->Shortcuts[0], button);
+        }
+      }
+      if (auto* prop = dynamic_cast<TGuiControlProp*>(control)) {
+        ASSERT_NE(prop->Entry, nullptr);
+        EXPECT_NE(prop->Entry->Prop, nullptr);
+        EXPECT_FALSE(prop->Hint.empty());
+      }
+    }
+    // The content starts at the top of the frame's inside.
+    EXPECT_FLOAT_EQ(top, -panel->Height / 2.0f + inset);
+    CloseAllDialogs();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SceneDialogKinds, testing::Values("english", "german"));
+
+TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
+  Start();
+  // Caption and legend with an empty line between.
+  Open(SceneOf("StoneCircle", 1));
+  TGuiControl* label = Label();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption, Text("SceneStoneTitle") + "\n\n" + Text("SceneStoneText"));
+  EXPECT_EQ(label->Font, font30Game);
+  EXPECT_EQ(label->TextFlags, 16);
+  EXPECT_LE(label->Width, 420.0f);
+  CloseAllDialogs();
+  Frame();
+
+  // A row kind without a text of its own shows the site's caption.
+  TScene* rewards = SceneOf("Driftwood", 1);
+  rewards->Caption = nullptr;
+  rewards->Id = 0x7FFF0;  // no legend under this id
+  Open(rewards);
+  label = Label();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption, Text("SiteDriftwood"));
+  CloseAllDialogs();
+  Frame();
+
+  // Two reward cells: 90 wide, 110 apart, centred, 20 below the text.
+  Open(SceneOf("FerryBell", 1));
+  std::vector<TGuiControl*> cells;
+  label = Label();
+  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+    if (dynamic_cast<TGuiControlProp*>(item)) cells.push_back(static_cast<TGuiControl*>(item));
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_NE(label, nullptr);
+  EXPECT_FLOAT_EQ(cells[0]->X, -55.0f);
+  EXPECT_FLOAT_EQ(cells[1]->X, 55.0f);
+  EXPECT_FLOAT_EQ(cells[0]->Y - 45.0f, label->Y + label->Height / 2.0f + 20.0f);
+  EXPECT_EQ(static_cast<TGuiControlProp*>(cells[1])->Entry, &SceneOf("FerryBell", 1)->Outputs[1]);
+  CloseAllDialogs();
+  Frame();
+
+  // A panel near the right edge is pushed inside: 42 units from the edge for a framed kind.
+  TScene* text = SceneOf("Footprints", 0);
+  text->DialogX = 790.0f;
+  text->DialogY = 440.4f;
+  Open(text);
+  EXPECT_FLOAT_EQ(dialog->Panel->X + dialog->Panel->Width / 2.0f, 800.0f - 42.0f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Y + dialog->Panel->Height / 2.0f, 450.0f - 42.0f);
+  CloseAllDialogs();
+  Frame();
+  // And at the left edge, 12 units from it for a floating kind.
+  TScene* reward = SceneOf("Driftwood", 0);
+  reward->DialogX = -799.0f;
+  reward->DialogY = -0.5f;  // taken to the nearest whole number, an even 0
+  Open(reward);
+  EXPECT_FLOAT_EQ(dialog->Panel->X - dialog->Panel->Width / 2.0f, -800.0f + 12.0f);
+  EXPECT_EQ(dialog->Panel->Width, 148.0f);
+  EXPECT_EQ(dialog->Panel->Y, 0.0f);
+  CloseAllDialogs();
+  Frame();
+
+  // A floating text without a picture sits on its point with its bottom edge.
+  TScene* floating = SceneOf("LandingPath", 0);
+  floating->DialogX = 100.0f;
+  floating->DialogY = 200.0f;
+  Open(floating);
+  EXPECT_FLOAT_EQ(dialog->Panel->Y + dialog->Panel->Height / 2.0f, 200.0f);
+  TGuiControl* link = dialog->FindControl("Accept");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Caption, Text("ScenePathToMistvale"));
+  EXPECT_EQ(link->Font, font30Game);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct AnswerCase {
+  const char* name;
+  const char* site;
+  int32_t scene;
+  host::TKey key;
+  int32_t avatarState;  // 6: still waiting, 7: continues, 1: left the site
+};
+
+const AnswerCase AnswerCases[] = {
+    {"text: Enter continues", "Footprints", 0, host::keyReturn, 7},
+    {"text: Escape does nothing", "Footprints", 0, host::keyEscape, 6},
+    {"text stop: Escape leaves", "GullCry", 0, host::keyEscape, 1},
+    {"text stop: Enter does nothing", "GullCry", 0, host::keyReturn, 6},
+    {"unmet requirement: Enter does nothing", "FerrymanHut", 0, host::keyReturn, 6},
+    {"unmet requirement: Escape leaves", "FerrymanHut", 0, host::keyEscape, 1},
+    {"floating reward: Escape takes it", "Driftwood", 0, host::keyEscape, 7},
+    {"floating reward: Space takes it", "Driftwood", 0, host::keySpace, 7},
+    {"floating text: Enter continues", "LandingPath", 0, host::keyReturn, 7},
+    {"barter: Enter continues without an exchange", "Mill", 0, host::keyReturn, 7},
+    {"make: Escape leaves", "Campfire", 0, host::keyEscape, 1},
+};
+
+TEST_F(SceneDialog, AnswersReachTheAvatarOnce) {
+  Start();
+  for (const AnswerCase& c : AnswerCases) {
+    SCOPED_TRACE(c.name);
+    TScene* scene = SceneOf(c.site, c.scene);
+    GetAvatar()->Counts[0] = 9;
+    OpenFully(scene);
+    Frame(0.05f, {c.key});
+    EXPECT_EQ(GetAvatar()->State, c.avatarState);
+    if (c.avatarState == 6) {
+      EXPECT_TRUE(dialog->AcceptsInput);
+      CloseAllDialogs();
+    } else {
+      // Answered: no more input, and the second press of the key is not a second answer.
+      EXPECT_FALSE(dialog->AcceptsInput);
+      GetAvatar()->State = 6;
+      Frame(0.05f, {});
+      Frame(0.05f, {c.key});
+      EXPECT_EQ(GetAvatar()->State, 6);
+    }
+    if (scene->IsBarter() && c.avatarState == 7) {
+      EXPECT_EQ(GetAvatar()->Counts[0], 0);
+    }
+    for (int32_t i = 0; i < 20 && dialog->Shown; ++i) Frame(0.05f);
+    EXPECT_FALSE(dialog->Shown);
+    GetAvatar()->State = 0;
+  }
+}
+
+TEST_F(SceneDialog, AFloatingTextWithoutTextStillAccepts) {
+  Start();
+  TScene* scene = SceneOf("LandingPath", 0);
+  scene->Caption = nullptr;
+  scene->Picture = nullptr;
+  scene->Id = 0x7FFF1;
+  Open(scene);
+  EXPECT_EQ(Controls(), "canvas control:Accept");
+  EXPECT_EQ(dialog->Panel->Width, 8.0f);
+  EXPECT_EQ(dialog->Panel->Height, 36.0f);
+  EXPECT_EQ(dialog->FindControl("Accept")->Width, 0.0f);
+  OpenFully(scene);
+  Frame(0.05f, {host::keyReturn});
+  EXPECT_EQ(GetAvatar()->State, 7);
+}
+
+// The timed kinds: the frame in which each accepts itself, counted from the end of its fade-in.
+TEST_F(SceneDialog, TimedKindsAcceptThemselves) {
+  Start();
+  struct Timed {
+    const char* site;
+    int32_t scene;
+    bool dropText;
+    float fadeIn;
+    float after;  // seconds the dialog stays open; < 0: the reading time of its text
+  };
+  const Timed cases[] = {
+      {"Cairn", 2, false, 0.7f, 0.0f},
+      {"LandingPath", 0, true, 0.3f, 3.0f},
+      {"LandingPath", 0, false, 0.3f, -1.0f},
+  };
+  for (const Timed& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + (c.dropText ? " without text" : ""));
+    TScene* scene = SceneOf(c.site, c.scene);
+    TCaption* caption = scene->Caption;
+    int32_t id = scene->Id;
+    if (c.dropText) {
+      scene->Caption = nullptr;
+      scene->Id = 0x7FFF2;
+    }
+    Open(scene);
+    EXPECT_FLOAT_EQ(dialog->CurrentFadeIn, c.fadeIn);
+    float after = c.after;
+    if (after < 0.0f) {
+      after = static_cast<float>(Utf8VisibleLength(Text("ScenePathToMistvale"))) *
+              SubtitleDurationPerChar;
+      EXPECT_FLOAT_EQ(dialog->AutoAcceptTime, after);
+    }
+    float opened = -1.0f;
+    float answered = -1.0f;
+    float time = 0.0f;
+    for (int32_t i = 0; i < 400 && answered < 0.0f; ++i) {
+      Frame(0.01f);
+      time += 0.01f;
+      if (opened < 0.0f && dialog->State >= 1) opened = time;
+      if (GetAvatar()->State == 7) answered = time;
+    }
+    EXPECT_NEAR(opened, c.fadeIn, 0.015f);
+    EXPECT_NEAR(answered - opened, after, 0.015f);
+    for (int32_t i = 0; i < 100 && dialog->Shown; ++i) Frame(0.05f);
+    scene->Caption = caption;
+    scene->Id = id;
+  }
+}
+
+TEST_F(SceneDialog, FadesMoveAndScaleThePanel) {
+  Start();
+  TScene* loss = SceneOf("Cairn", 2);
+  Open(loss);
+  Frame(0.35f);  // half way in: rising, with the floating loss's own curves
+  EXPECT_LT(dialog->Panel->Y, loss->DialogY);
+  EXPECT_GT(dialog->Panel->Y, loss->DialogY - 40.0f);
+  EXPECT_GT(dialog->Panel->Alpha, 0.0f);
+  for (int32_t i = 0; i < 20 && dialog->State == 0; ++i) Frame(0.05f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Y, loss->DialogY - 40.0f);
+  for (int32_t i = 0; i < 20 && dialog->Shown; ++i) Frame(0.05f);
+
+  TScene* reward = SceneOf("Driftwood", 0);
+  Open(reward);
+  EXPECT_FLOAT_EQ(dialog->CurrentFadeIn, 0.4f);
+  Frame(0.1f);
+  EXPECT_GT(dialog->Panel->Scale, 1.0f);
+  for (int32_t i = 0; i < 20 && dialog->State == 0; ++i) Frame(0.05f);
+  Frame(0.05f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Scale, 1.0f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Alpha, 1.0f);
+  CloseDialog(dialog);
+  Frame(0.15f);
+  EXPECT_NEAR(dialog->Panel->Alpha, 0.5f, 0.01f);
+}
+
+// What the dialog draws and plays by name is in the demo folder.
+TEST(SceneDialogArt, ItsTexturesAndSoundsAreInTheDemoFolder) {
+  const std::string ordinary = std::string(QM_DEMO_FOLDER) + "Ordinary/";
+  for (const char* texture :
+       {"G2Square28Border", "G2Square09Filled", "G2Square06Filled", "G2Square06Outline"})
+    EXPECT_TRUE(std::filesystem::exists(ordinary + texture + ".tpx")) << texture;
+  for (const char* sound : {"G8SceneDialogOpen", "G8Reward", "G8RewardPop"})
+    EXPECT_TRUE(std::filesystem::exists(ordinary + sound + ".spx") ||
+                std::filesystem::exists(ordinary + sound + ".wav"))
+        << sound;
+}
+
+// The window kinds sound as they open, the reward kinds once their fade-in is over, and the
+// floating reward pops as it appears.
+TEST_F(SceneDialog, SoundsOfTheOpeningAndTheReward) {
+  Start();
+  ASSERT_TRUE(IsEffectsAudible());
+  struct SoundCase {
+    const char* site;
+    int32_t scene;
+    std::vector<std::string> opening, open;
+  };
+  const SoundCase cases[] = {
+      {"Footprints", 0, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen"}},
+      {"Driftwood", 1, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen", "G8Reward"}},
+      {"Driftwood", 0, {"G8RewardPop"}, {"G8RewardPop", "G8Reward"}},
+      {"Cairn", 1, {"G8SceneDialogOpen"}, {"G8SceneDialogOpen"}},
+      {"LandingPath", 0, {}, {}},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.site);
+    StopSounds(dialog);
+    UpdateAudio();
+    Open(SceneOf(c.site, c.scene));
+    EXPECT_EQ(Sounds(), c.opening);
+    for (int32_t i = 0; i < 20 && !dialog->AcceptsInput; ++i) Frame(0.05f);
+    Frame(0.05f);
+    EXPECT_EQ(Sounds(), c.open);
+    CloseAllDialogs();
+    Frame();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SceneDialog, DebugSkipAndActionsRecommend) {
+  Start({"-debug"});
+  TScene* requirement = SceneOf("FerrymanHut", 0);
+  ASSERT_FALSE(requirement->RequirementsMet());
+  TSite* hut = requirement->Site;
+
+  hut->ActionCode = 0;
+  Open(requirement);
+  EXPECT_EQ(Controls(),
+            "canvas plate border label requirement stock button:Skip button:Cancel button:Accept");
+  TGuiControl* skip = dialog->FindControl("Skip");
+  EXPECT_EQ(skip->Caption, "SKIP");
+  EXPECT_EQ(skip->HintName, "Default");
+  EXPECT_FLOAT_EQ(skip->Y + 15.0f, dialog->Panel->Height / 2.0f);
+  EXPECT_FLOAT_EQ(dialog->FindControl("Cancel")->Y + 30.0f, dialog->Panel->Height / 2.0f - 40.0f);
+  EXPECT_FALSE(dialog->FindControl("Accept")->Enabled);
+  const float debugHeight = dialog->Panel->Height;
+  EXPECT_EQ(dialog->Recommended, nullptr);
+  CloseAllDialogs();
+  Frame();
+
+  // The requirement action: Cancel is pointed at while the requirement is not met...
+  hut->ActionCode = 111;
+  Open(requirement);
+  ASSERT_NE(dialog->Recommended, nullptr);
+  EXPECT_EQ(dialog->Recommended->Name, "Cancel");
+  EXPECT_EQ(dialog->RecommendedArrow, 1);
+  EXPECT_NE(Controls().find("arrow"), std::string::npos);
+  CloseAllDialogs();
+  Frame();
+  // ...and Accept once it is, without the skip, the panel 20 lower.
+  TPropSlot& slot = requirement->Inputs[0];
+  slot.Prop->Amount = slot.Amount;
+  Open(requirement);
+  EXPECT_EQ(dialog->Recommended, dialog->FindControl("Accept"));
+  EXPECT_EQ(dialog->RecommendedArrow, 0);
+  EXPECT_EQ(dialog->FindControl("Skip"), nullptr);
+  EXPECT_EQ(dialog->Panel->Height, debugHeight - 20.0f);
+  CloseAllDialogs();
+  Frame();
+  slot.Prop->Amount = 0;
+
+  // Skip continues the run as Accept does.
+  hut->ActionCode = 0;
+  OpenFully(requirement);
+  skip = dialog->FindControl("Skip");
+  ASSERT_NE(skip, nullptr);
+  MoveTo({dialog->Panel->X + skip->X, dialog->Panel->Y + skip->Y});
+  Frame(0.05f);
+  Press();
+  Frame(0.05f);
+  Release();
+  Frame(0.05f);
+  EXPECT_EQ(GetAvatar()->State, 7);
+  for (int32_t i = 0; i < 20 && dialog->Shown; ++i) Frame(0.05f);
+
+  // The text action: the panel is 20 taller, arrow or not, and Accept is pointed at.
+  TScene* text = SceneOf("Footprints", 0);
+  Open(text);
+  const float plain = dialog->Panel->Height;
+  CloseAllDialogs();
+  Frame();
+  text->Site->ActionCode = 110;
+  Open(text);
+  EXPECT_EQ(dialog->Panel->Height, plain + 20.0f);
+  EXPECT_EQ(dialog->Recommended, dialog->FindControl("Accept"));
+  CloseAllDialogs();
+  Frame();
+  TScene* stop = SceneOf("GullCry", 0);
+  stop->Site->ActionCode = 110;
+  Open(stop);
+  EXPECT_EQ(dialog->Recommended, nullptr);  // nothing to accept
+  CloseAllDialogs();
+  Frame();
+
+  // The reward action points at the floating reward.
+  TScene* reward = SceneOf("Driftwood", 0);
+  reward->Site->ActionCode = 112;
+  Open(reward);
+  EXPECT_EQ(dialog->Recommended, dialog->FindControl("Accept"));
+  EXPECT_EQ(dialog->RecommendedArrow, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Played as on the play screen: the avatar opens the dialog for each scene of a site and goes on
+// only with its answer; what an accepted scene gives arrives once the dialog has gone.
+TEST_F(SceneDialog, TheDemoSitesPlayThroughTheDialog) {
+  Start({}, true);
+  EXPECT_TRUE(PlayOn().empty());  // the start region's reveal asks nothing
+
+  TSite* bell = game_testing::SiteNamed("FerryBell");
+  TSite* gull = game_testing::SiteNamed("GullCry");
+  ASSERT_NE(bell, nullptr);
+  ASSERT_NE(gull, nullptr);
+  TScene* reward = SceneOf("FerryBell", 1);
+  int32_t before[2] = {reward->Outputs[0].Prop->Amount, reward->Outputs[1].Prop->Amount};
+  GetAvatar()->GoTo(bell, true);
+  // The bell's two scenes are accepted; the gull's cry, which the bell's reveal starts by
+  // itself, can only be left.
+  EXPECT_EQ(PlayOn(), (std::vector<TDialog>{dlgIllustratedTextTop, dlgRewards2, dlgTextStop}));
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(reward->Outputs[i].Prop->Amount, before[i] + reward->Outputs[i].Amount);
+  EXPECT_EQ(bell->Completions, 1);
+  EXPECT_EQ(gull->Runs, 1);
+  EXPECT_EQ(gull->Completions, 0);
+  EXPECT_EQ(GetAvatar()->Site, nullptr);
+}
+
+}  // namespace
