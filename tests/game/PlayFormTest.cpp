@@ -33,6 +33,7 @@
 #include "game/gui/GameGuiTransitions.h"
 #include "tests/support/GuiFixture.h"
 #include "tools/ScenarioWriter.h"
+#include "tools/SoundWriters.h"
 
 using namespace testing_support;
 
@@ -98,12 +99,22 @@ TScenarioWorld PlayWorld() {
 
 class PlayForm : public GuiTest {
  protected:
+  host::TSoundMixer mixer{1000};
   TDialogStandIn* query = nullptr;
   TDialogStandIn* inventory = nullptr;
+
+  void TearDown() override {
+    GuiTest::TearDown();
+    host::SetSoundDevice(nullptr);
+  }
 
   void Start(const std::vector<std::string>& arguments = {}) {
     WriteProgramFile("Ordinary/" + std::string(ScenarioFileName) + ".dat",
                      WriteScenario(PlayWorld()));
+    for (const char* sound : {"G8MapOpen", "G8MapClose"})
+      WriteProgramFile("Ordinary/" + std::string(sound) + ".wav",
+                       WriteWavFile({.Data = PcmBytes(std::vector<int16_t>(2205, 4000))}));
+    host::SetSoundDevice(&mixer);
     StartVideo(arguments);
     InitializeTimer();
     InitializeScript();
@@ -171,6 +182,15 @@ class PlayForm : public GuiTest {
     Frame(0.1f);
     Release();
     Frame(0.1f);
+  }
+  // The form's fire-and-forget sounds of that name.
+  static int32_t SoundsOf(const std::string& name) {
+    int32_t count = 0;
+    for (TItem* item = GetSources()->GetFirst(); item; item = item->GetNext()) {
+      auto* source = static_cast<TSource*>(item);
+      if (source->Key == Play() && source->Sample && source->Sample->Name == name) ++count;
+    }
+    return count;
   }
   void Key(host::TKey key) {
     Frame(0.1f, {key});
@@ -434,6 +454,20 @@ TEST_F(PlayForm, EscapeGoesBackFromTheCampAndTheWorldMapOnlyByAnEnabledButton) {
   EXPECT_EQ(Play()->CampButton->HintKey, "HintCamp2");
   Enter("WorldMap");
   EXPECT_EQ(Play()->MapButton->HintKey, "HintMap2");
+}
+
+TEST_F(PlayForm, TheWorldMapOpensAndClosesWithASound) {
+  Start();
+  Settle();
+  EnablePlayButton(3);
+  Enter("Camp");
+  EXPECT_EQ(SoundsOf("G8MapOpen"), 0);
+  Enter("WorldMap");
+  EXPECT_EQ(SoundsOf("G8MapOpen"), 1);
+  EXPECT_EQ(SoundsOf("G8MapClose"), 0);
+  Key(host::keyM);
+  EXPECT_EQ(SoundsOf("G8MapClose"), 1);
+  EXPECT_EQ(GetAvatar()->TargetRegion, Region("Moor"));
 }
 
 TEST_F(PlayForm, LeavingForTheMenuSavesTheProfile) {
