@@ -63,9 +63,9 @@ void TGuiFormPlay::Open() {
   UndoButton = nullptr;
   if (IsDebug()) {
     Layout3({17, 140.0f}, {18, 30.0f}, {3, DesignSize.Height / 2 - 15.0f});
-    UndoButton = AddControlWith(1010, CreateControlOf<TGuiControlButton>,
-                                {{0, "Undo"}, {22, "UNDO"}, {24, "Undo last game action"},
-                                 {27, "Default"}});
+    UndoButton =
+        AddControlWith(1010, CreateControlOf<TGuiControlButton>,
+                       {{0, "Undo"}, {22, "UNDO"}, {24, "Undo last game action"}, {27, "Default"}});
     Layout(1, 0.0f);
   }
 
@@ -114,9 +114,8 @@ void TGuiFormPlay::Open() {
 TGuiControlButtonCustom* TGuiFormPlay::AddCornerButton(TPoint rest, const char* glyph,
                                                        const char* hintKey) {
   Layout3({16, 60.0f}, {2, rest.X}, {3, rest.Y});
-  auto* button = static_cast<TGuiControlButtonCustom*>(
-      AddControl3(0, CreateControlOf<TGuiControlButtonCustom>, {20, 1}, {22, glyph},
-                  {25, hintKey}));
+  auto* button = static_cast<TGuiControlButtonCustom*>(AddControl3(
+      0, CreateControlOf<TGuiControlButtonCustom>, {20, 1}, {22, glyph}, {25, hintKey}));
   Layout(1, 0.0f);
   return button;
 }
@@ -166,8 +165,8 @@ void TGuiFormPlay::Update() {
     QueueMusic(NameOf(region->Music));
 }
 
-void TGuiFormPlay::PlaceCornerButton(TGuiControlButtonCustom* button, TPoint rest,
-                                     bool available, float offset, bool active) {
+void TGuiFormPlay::PlaceCornerButton(TGuiControlButtonCustom* button, TPoint rest, bool available,
+                                     float offset, bool active) {
   if (available) {
     button->SetPosition(Inward(rest, offset));
     button->SetEnabled(active);
@@ -195,8 +194,9 @@ void TGuiFormPlay::Click() {
       avatar->TravelTo(GetMapRegion());
     }
   } else if (control == ExitButton) {
-    ShowDialogEx("QueryCustom", "QueryExitToMenu", "", 0, 0, [this] { ExitToMenu(); }, nullptr,
-                 nullptr, nullptr);
+    ShowDialogEx(
+        "QueryCustom", "QueryExitToMenu", "", 0, 0, [this] { ExitToMenu(); }, nullptr, nullptr,
+        nullptr);
   } else if (control == UndoButton) {
     // The form and its controls go first: the replay rebuilds the whole game under it.
     CloseForm();

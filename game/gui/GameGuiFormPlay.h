@@ -17,7 +17,7 @@ class TGuiFormPlay : public TGuiForm {
   TGuiControlButtonCustom* MapButton = nullptr;
   bool InCamp = false;
   bool OnWorldMap = false;
-  float ButtonsLevel = 0.0f;  // how far the corner buttons have slid in, 0..1
+  float ButtonsLevel = 0.0f;          // how far the corner buttons have slid in, 0..1
   TGuiControl* UndoButton = nullptr;  // only with "-debug"
 
   TGuiFormPlay(std::string name, std::string cursorName, std::string hintName)
@@ -37,6 +37,6 @@ class TGuiFormPlay : public TGuiForm {
  private:
   TGuiControlButtonCustom* AddCornerButton(TPoint rest, const char* glyph, const char* hintKey);
   // Slides a button of the given rest position in by offset, or leaves it at rest disabled.
-  void PlaceCornerButton(TGuiControlButtonCustom* button, TPoint rest, bool available,
-                         float offset, bool active);
+  void PlaceCornerButton(TGuiControlButtonCustom* button, TPoint rest, bool available, float offset,
+                         bool active);
 };

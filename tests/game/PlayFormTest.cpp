@@ -209,8 +209,8 @@ TEST_F(PlayForm, OpenBuildsTheScreenOfTheCurrentRegion) {
   EXPECT_EQ(play->MapControl->Layer, -100);
   EXPECT_EQ(play->MapControl->Width, 1560.0f);
   EXPECT_EQ(play->MapControl->Height, 860.0f);
-  auto* frame = dynamic_cast<TGuiControlPicture*>(static_cast<TGuiControl*>(
-      play->Controls->GetFirst()));
+  auto* frame =
+      dynamic_cast<TGuiControlPicture*>(static_cast<TGuiControl*>(play->Controls->GetFirst()));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->TextureName, "G2Border1600x900");
   EXPECT_EQ(frame->Layer, 990);
@@ -352,9 +352,9 @@ TEST_F(PlayForm, TheRecommendationPicksItsButton) {
     TGuiControl* button;
     int32_t arrow;
   };
-  const Row rows[] = {{1, play->CampButton, 0},      {2, play->InventoryButton, 1},
-                      {3, play->MapButton, 2},       {1, play->CampButton, 0},
-                      {0, nullptr, -1},              {19, nullptr, -1},
+  const Row rows[] = {{1, play->CampButton, 0}, {2, play->InventoryButton, 1},
+                      {3, play->MapButton, 2},  {1, play->CampButton, 0},
+                      {0, nullptr, -1},         {19, nullptr, -1},
                       {9, nullptr, -1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
@@ -409,6 +409,7 @@ TEST_F(PlayForm, EscapeGoesBackFromTheCampAndTheWorldMapOnlyByAnEnabledButton) {
     bool queries;        // Esc asks whether to leave for the menu
     const char* travel;  // the region the avatar sets out for, or none
   };
+  // clang-format off
   const Row rows[] = {
       {"Moor", true, false, true, nullptr},
       {"Camp", true, false, false, "Moor"},
@@ -417,6 +418,7 @@ TEST_F(PlayForm, EscapeGoesBackFromTheCampAndTheWorldMapOnlyByAnEnabledButton) {
       {"WorldMap", false, false, false, nullptr},
       {"Camp", true, true, false, nullptr},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.region) + (row.flags ? "" : " without flags") +
                  (row.hidden ? " hidden" : ""));
