@@ -17,12 +17,15 @@ class TGuiFormPlay : public TGuiForm {
   TGuiControlButtonCustom* MapButton = nullptr;
   bool InCamp = false;
   bool OnWorldMap = false;
-  float ButtonsLevel = 0.0f;  // how far the corner buttons have slid in, 0..1
+  float ButtonsLevel = 0.0f;          // how far the corner buttons have slid in, 0..1
+  TGuiControl* UndoButton = nullptr;  // only with "-debug"
 
   TGuiFormPlay(std::string name, std::string cursorName, std::string hintName)
       : TGuiForm(std::move(name), std::move(cursorName), std::move(hintName)) {}
 
   void Open() override;
+  // The controls are freed once the form is hidden: the references to them are dropped here.
+  void Close() override;
   void Update() override;
   void Click() override;
   void Message() override;
@@ -30,4 +33,10 @@ class TGuiFormPlay : public TGuiForm {
   // The exit query's answer, and what runs once the fade to the menu has covered the screen.
   void ExitToMenu();
   void ExitToMenuCovered();
+
+ private:
+  TGuiControlButtonCustom* AddCornerButton(TPoint rest, const char* glyph, const char* hintKey);
+  // Slides a button of the given rest position in by offset, or leaves it at rest disabled.
+  void PlaceCornerButton(TGuiControlButtonCustom* button, TPoint rest, bool available, float offset,
+                         bool active);
 };
