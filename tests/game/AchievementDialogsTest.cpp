@@ -215,8 +215,8 @@ TEST_F(AchievementDialogs, ThePopupBuildsItsFrameTitleIconTextsAndButtons) {
       {"label", "", {0, -80, 500, 30}, 0, "", 0, "LabelAchievementEarned"},
   };
   const std::vector<TExpectedControl> buttons = {
-      {"custom", "OK", {40, 70, 200, 60}, 0, "", 0, "ButtonOK"},
-      {"custom", "Achievements", {-110, 70, 60, 60}, 0, "", 0, "\xEE\x80\x84"},
+      {"custom", "OK", {40, 70, 200, 60}, 0, "G2Button200x60", 0, "ButtonOK"},
+      {"custom", "Achievements", {-110, 70, 60, 60}, 0, "G2Button60x60", 0, "\xEE\x80\x84"},
   };
   TAchievement* ferry = Achievement("Ferry");
   TAchievement* secret = Achievement("Secret");
