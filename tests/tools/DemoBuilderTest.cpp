@@ -13,6 +13,7 @@
 #include "tests/support/Fakes.h"
 #include "tools/DemoEffects.h"
 #include "tools/DemoFonts.h"
+#include "tools/DemoGuiArt.h"
 #include "tools/DemoMapArt.h"
 #include "tools/DemoSounds.h"
 #include "tools/DemoTextures.h"
@@ -123,11 +124,14 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   Put("Version.txt", "1.00\n");
   PutLanguage("english", "GameTitle = Roads\n");
   PutLanguage("german", "GameTitle = Wege\n");
-  // The version, four files of each language, the sounds, the textures, the map art, the fonts
-  // and the effects.
+  // The version, four files of each language, the sounds, the textures, the map art, the fonts,
+  // the effects and the art of the title's screens.
   EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size() +
                                           DemoMapArtFiles().size() + DemoFontFiles().size() +
-                                          DemoEffectFiles().size()));
+                                          DemoEffectFiles().size() + DemoControlArtFiles().size() +
+                                          DemoPropArtFiles().size() + DemoScreenArtFiles().size() +
+                                          DemoAchievementArtFiles().size() +
+                                          DemoSceneArtFiles().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),
