@@ -39,9 +39,9 @@ bool HasSplashPictures = false;
 namespace {
 
 // The interface sounds and textures, in the order they are loaded.
-constexpr const char* PreloadedSounds[] = {
-    "G8InputKey", "G8ButtonFocus", "G8ButtonClick", "G8MapClose",       "G8MapOpen",
-    "G8Reveal",   "G8Reward",      "G8RewardPop",   "G8SceneDialogOpen"};
+constexpr const char* PreloadedSounds[] = {"G8InputKey", "G8ButtonFocus", "G8ButtonClick",
+                                           "G8MapClose", "G8MapOpen",     "G8Reveal",
+                                           "G8Reward",   "G8RewardPop",   "G8SceneDialogOpen"};
 constexpr const char* PreloadedTextures[] = {
     "G2Particles",      "G2ParticlesSmall", "G2Border580x280", "G2Border1600x900",
     "G2BackgroundForm", "G2BackgroundMap",  "G2Mask",          "G2Arrows",

@@ -82,7 +82,8 @@ std::string LogoBack() {
                                     {middle.X + 14, middle.Y - 44},
                                     {middle.X - 14, middle.Y - 44}});
   const TShape base = RoundedBox({middle.X, middle.Y + 44}, {28, 6}, 3);
-  const TShape handle = Subtract(Disc({middle.X, middle.Y - 50}, 13), Disc({middle.X, middle.Y - 50}, 8));
+  const TShape handle =
+      Subtract(Disc({middle.X, middle.Y - 50}, 13), Disc({middle.X, middle.Y - 50}, 8));
   const TShape metal = Union({cap, base, handle, InnerRim(glass, 4)});
   const TColour dark{0.10, 0.09, 0.07}, gold{0.86, 0.68, 0.30}, flame{1.0, 0.82, 0.42};
   std::vector<uint32_t> pixels(static_cast<size_t>(LogoWidth) * LogoHeight, 0);
@@ -213,7 +214,8 @@ TDemoFile DemoBorderFile(int width, int height) {
 }
 
 std::vector<TDemoFile> DemoScreenArtFiles() {
-  std::vector<TDemoFile> files = {DemoBorderFile(1600, 900), DemoBorderFile(580, 280),
+  std::vector<TDemoFile> files = {DemoBorderFile(1600, 900),
+                                  DemoBorderFile(580, 280),
                                   DemoBorderFile(1020, 760),
                                   {"Ordinary/G2LogoBack.tpx", LogoBack()},
                                   {"Ordinary/G2LogoLabel.tpx", LogoLabel()}};

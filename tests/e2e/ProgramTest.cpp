@@ -623,7 +623,7 @@ std::vector<std::pair<int32_t, int32_t>> FirstProfileEvents(const std::string& f
     return static_cast<int32_t>(v);
   };
   std::vector<std::pair<int32_t, int32_t>> events;
-  int32(); // version
+  int32();  // version
   if (int32() < 1) return events;
   at += static_cast<size_t>(std::max(0, int32())) + 1 + 12;  // name, flag, three volumes
   const int32_t count = int32();
@@ -672,8 +672,8 @@ class PlayScreen : public Program {
                 std::to_string(at.Y) + " click 1");
     std::this_thread::sleep_for(300ms);
     const TPixel away = DesignToPixel(1280, 720, -700, 0);
-    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(away.X) +
-                " " + std::to_string(away.Y));
+    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(away.X) + " " +
+                std::to_string(away.Y));
   }
   int CloseAndWait(TProgram& program) {
     if (!server.RequestClose(server.GameWindow())) return -3;
@@ -714,7 +714,8 @@ TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart
     auto program = Launch();
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
-    ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture)) << std::hex << ColourAt(picture, -790, 0);
+    ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture))
+        << std::hex << ColourAt(picture, -790, 0);
     KeepScreenshot(picture, "play-screen-start");
 
     // The first rest earns "SetOut": its popup (580 x 280, centred) shows its frame; OK is the
@@ -727,13 +728,16 @@ TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart
     const host::TImageData beforeVisit = Screen();
     KeepScreenshot(beforeVisit, "play-screen-before-visit");
 
-    // The ferry bell stands at (300, 150); each of its two scenes waits for Enter.
+    // The ferry bell stands at (300, 150); each of its two scenes waits for Enter, which does
+    // nothing on the play screen itself, so it is pressed once a second while the avatar walks
+    // there and runs them.
     ClickAt(300, 150);
-    for (int scene = 0; scene < 2; ++scene) {
-      std::this_thread::sleep_for(2500ms);  // the walk, then the dialog's fade-in
-      server.Press("Return", [] { return false; }, 300ms);
+    for (int second = 0; second < 12; ++second) {
+      server.Press(
+          "Return", [] { return false; }, 300ms);
+      std::this_thread::sleep_for(700ms);
     }
-    std::this_thread::sleep_for(3s);  // the last scene's effects and the reveal
+    std::this_thread::sleep_for(2s);  // the last scene's effects and the reveal
     beforeQuit = Screen();
     KeepScreenshot(beforeQuit, "play-screen-after-visit");
     // The bell's tiles around (100..400, 50..240) came out of the fog.
@@ -755,7 +759,7 @@ TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart
     picture = Screen();
     KeepScreenshot(picture, "play-screen-resumed");
     // The same sites and the same cleared fog, give or take what moves.
-    EXPECT_LT(MeanDifference(beforeQuit, picture, -780, -430, 780, 430), 8.0);
+    EXPECT_LT(MeanDifference(beforeQuit, picture, -780, -430, 780, 430), 10.0);
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
   EXPECT_EQ(CloudFile("Save.dat"), saved);

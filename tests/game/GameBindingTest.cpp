@@ -101,11 +101,14 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     std::vector<std::string> Cursors, Hints, Dialogs;
   } runs[] = {
       {"plain", {}, {"Custom"}, {"Custom"}, {"Achievement", "Achievements", "Scene"}},
-      {"debug", {"-debug"}, {"Custom", "Default"}, {"Custom", "Default"},
+      {"debug",
+       {"-debug"},
+       {"Custom", "Default"},
+       {"Custom", "Default"},
        {"Achievement", "Achievements", "Scene"}},
   };
-  const std::vector<std::string> transitions = {"Splash", "Fade", "FadeBeginning",
-                                                "FadeAfterWhile", "FadeEnding"};
+  const std::vector<std::string> transitions = {"Splash", "Fade", "FadeBeginning", "FadeAfterWhile",
+                                                "FadeEnding"};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.Name);
     ResetApplicationState();
@@ -130,9 +133,9 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
       EXPECT_EQ(dynamic_cast<TGuiCursorCustom*>(plain), nullptr);
       auto* debugHint = dynamic_cast<TGuiHintDefault*>(FindGuiHint("Default"));
       ASSERT_NE(debugHint, nullptr);
-      EXPECT_EQ(std::vector<float>({debugHint->Delay, debugHint->FadeInTime,
-                                    debugHint->FadeOutTime}),
-                std::vector<float>({0.75f, 0.0f, 0.0f}));
+      EXPECT_EQ(
+          std::vector<float>({debugHint->Delay, debugHint->FadeInTime, debugHint->FadeOutTime}),
+          std::vector<float>({0.75f, 0.0f, 0.0f}));
     }
     EXPECT_NE(dynamic_cast<TGuiDialogAchievement*>(FindGuiDialog("Achievement")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogAchievements*>(FindGuiDialog("Achievements")), nullptr);
