@@ -687,7 +687,7 @@ constexpr uint32_t FrameBand = 0x775634;
 
 // Nothing the first screen loads is missing: a start that logs nothing, ends cleanly at the
 // window's close and leaves its first screen as a picture to look at.
-TEST_F(PlayScreen, ProgramStartsOnThePlayScreenWithNothingMissing) {
+TEST_F(PlayScreen, FirstScreenLoadsWithNothingMissing) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   auto program = Launch();
   ASSERT_TRUE(program->Started());
@@ -703,7 +703,7 @@ TEST_F(PlayScreen, ProgramStartsOnThePlayScreenWithNothingMissing) {
 
 // A person's first minute: the play screen of the demo's landing, the achievement of setting
 // out (its OK button), a click on the ferry bell, its two scenes accepted with Enter, and the
-// tiles the visit reveals; the window's close saves, and the next start shows the same screen
+// sites the visit opens; the window's close saves, and the next start shows the same screen
 // and changes nothing in the profiles file.
 // Needs the play screen, the achievement popup and the scene dialog; enabled once they draw.
 TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
@@ -740,8 +740,14 @@ TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart
     std::this_thread::sleep_for(2s);  // the last scene's effects and the reveal
     beforeQuit = Screen();
     KeepScreenshot(beforeQuit, "play-screen-after-visit");
-    // The bell's tiles around (100..400, 50..240) came out of the fog.
-    EXPECT_GT(MeanDifference(beforeVisit, beforeQuit, 0, 50, 390, 240), 12.0);
+    // The visit opens the sites that wait for it: the driftwood at (500, 350) and the footprints
+    // at (100, 350) show their markers, and the path at (-300, -250) once the bell is done.
+    for (TPixel site : {TPixel{500, 350}, TPixel{100, 350}, TPixel{-300, -250}}) {
+      SCOPED_TRACE(std::to_string(site.X) + ", " + std::to_string(site.Y));
+      EXPECT_GT(MeanDifference(beforeVisit, beforeQuit, site.X - 30.0f, site.Y - 30.0f,
+                               site.X + 30.0f, site.Y + 30.0f),
+                12.0);
+    }
 
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
