@@ -11,6 +11,7 @@
 #include "engine/EngineGui.h"
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
+#include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
@@ -231,6 +232,53 @@ TEST_F(GameBinding, StartPreloadsTheDataThenFadesInThePlayScreen) {
   EXPECT_EQ(GetCurrentTransition(), nullptr);
   EXPECT_EQ(GetCurrentForm(), FindGuiForm("Play"));
   EXPECT_EQ(GetExecutionTrackDepth(), 0);
+  // Replaying the log changed nothing worth saving: the profiles file stays as it was.
+  const std::string saved = CloudFile("Save.dat");
+  Stop();
+  EXPECT_EQ(CloudFile("Save.dat"), saved);
+}
+
+// Once the title registers its menu (and its languages screen, for a player who must still
+// choose a language), the start fades in that screen; until then, the play screen.
+TEST_F(GameBinding, FirstScreenIsTheMenuOrTheLanguagesOnceThereElseThePlayScreen) {
+  WriteInterfaceData();
+  AddLanguage("german");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Forms;
+    const char* StoreLanguage;  // "": none, so the player must choose
+    const char* First;
+  } runs[] = {
+      {"NoMenu", {}, "english", "Play"},
+      {"NoMenuChoiceNeeded", {}, "", "Play"},
+      {"Menu", {"Menu"}, "english", "Menu"},
+      {"MenuWithoutLanguages", {"Menu"}, "", "Play"},
+      {"Languages", {"Menu", "Languages"}, "", "Languages"},
+      {"LanguagesNotNeeded", {"Menu", "Languages"}, "english", "Menu"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Name);
+    ResetApplicationState();
+    store.Store().Files.clear();
+    store.Store().Language = run.StoreLanguage;
+    std::vector<TComponentRoutines> components = StandardComponents();
+    const std::vector<std::string> forms = run.Forms;
+    components.push_back({"Forms",
+                          [forms] {
+                            for (const std::string& name : forms)
+                              RegisterForm(CreateGuiForm<TGuiForm>(name, "Custom", "Custom"));
+                          },
+                          nullptr});
+    SetComponents(components);
+    ASSERT_TRUE(Start()) << GetErrorText();
+    EXPECT_EQ(IsLanguageChoiceNeeded(), *run.StoreLanguage == '\0');
+    ASSERT_NE(GetNextForm(), nullptr);
+    EXPECT_EQ(GetNextForm()->Name, run.First);
+    EXPECT_EQ(GetCurrentTransition()->Name, "Splash");
+    // The data were loaded before the first screen, whichever it is.
+    EXPECT_TRUE(IsScenarioLoaded());
+    Stop();
+  }
 }
 
 // A profile whose effects are muted loads no interface sound at the start; each loads when it
