@@ -4,13 +4,22 @@
 
 #include <stdexcept>
 
+#include "engine/EngineGui.h"
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/media/EngineAudio.h"
+#include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
 #include "game/GamePool.h"
 #include "game/GameScenario.h"
 #include "game/GameState.h"
+#include "game/gui/GameGuiCursors.h"
+#include "game/gui/GameGuiDialogAchievement.h"
+#include "game/gui/GameGuiDialogAchievements.h"
+#include "game/gui/GameGuiDialogScene.h"
+#include "game/gui/GameGuiFormPlay.h"
+#include "game/gui/GameGuiHints.h"
+#include "game/gui/GameGuiTransitions.h"
 
 void InitializeGame() {
   PushExecutionTrack("Initializing Game");
@@ -27,22 +36,84 @@ void FinalizeGame() {
 
 bool HasSplashPictures = false;
 
-void InitializeGameGui() {}
+namespace {
+
+// The interface sounds and textures, in the order they are loaded.
+constexpr const char* PreloadedSounds[] = {"G8InputKey", "G8ButtonFocus", "G8ButtonClick",
+                                           "G8MapClose", "G8MapOpen",     "G8Reveal",
+                                           "G8Reward",   "G8RewardPop",   "G8SceneDialogOpen"};
+constexpr const char* PreloadedTextures[] = {
+    "G2Particles",      "G2ParticlesSmall", "G2Border580x280", "G2Border1600x900",
+    "G2BackgroundForm", "G2BackgroundMap",  "G2Mask",          "G2Arrows",
+    "G2Button60x60",    "G2Button200x60",   "G2LogoBack",      "G2LogoLabel",
+    "G2Props",          "G2SiteFocusor",    "G2SiteIcons",     "G2Square09Filled",
+    "G2Square28Border", "G2Ballon06Filled"};
+
+// Every dialog of the title shares the cursor, the hint template and the fades.
+template <class T>
+void RegisterTitleDialog(const char* name) {
+  RegisterDialog(CreateGuiForm<T>(name, "Custom", "Custom", 0.3f, 0.3f));
+}
+
+template <class T>
+void RegisterTitleForm(const char* name) {
+  RegisterForm(CreateGuiForm<T>(name, "Custom", "Custom"));
+}
+
+// The first screen after the start; the play screen stands in for one the title lacks.
+std::string FirstForm(const char* name) {
+  return FindGuiForm(name) ? name : "Play";
+}
+
+}  // namespace
+
+void InitializeGameGui() {
+  PushExecutionTrack("Initializing Game Gui");
+  const bool debug = IsDebug();
+
+  PushExecutionTrack("Creating cursors");
+  RegisterCursor(new TGuiCursorCustom("Custom"));
+  if (debug) RegisterCursor(new TGuiCursor("Default"));
+
+  SetExecutionTrack("Creating hints");
+  RegisterHint(new TGuiHintCustom("Custom", 0.85f, 0.25f, 0.25f));
+  if (debug) RegisterHint(new TGuiHintDefault("Default", 0.75f, 0.0f, 0.0f));
+
+  SetExecutionTrack("Creating dialogs");
+  // "MessageCustom", "QueryCustom", "InputLineCustom", "Settings" and "About" go first.
+  RegisterTitleDialog<TGuiDialogAchievement>("Achievement");
+  RegisterTitleDialog<TGuiDialogAchievements>("Achievements");
+  RegisterTitleDialog<TGuiDialogScene>("Scene");
+  // "Inventory" follows the scene dialog, and with "-debug" "ShowAllProps" comes last.
+
+  SetExecutionTrack("Creating transitions");
+  RegisterCoverTransitions();
+
+  SetExecutionTrack("Creating forms");
+  // "Splash", "Menu", "Profiles" and "Languages" go before the play screen.
+  RegisterTitleForm<TGuiFormPlay>("Play");
+
+  PopExecutionTrack();
+  PopExecutionTrack();
+}
 
 void StartGui() {
   PushExecutionTrack("Starting Gui");
-  PreloadResources();
+  if (HasSplashPictures) {
+    // The splash form preloads the data once it takes input.
+    SwitchForm("Splash", "Splash");
+  } else {
+    PreloadResources();
+    SwitchForm(FirstForm(IsLanguageChoiceNeeded() ? "Languages" : "Menu"), "Splash");
+  }
   PopExecutionTrack();
 }
 
 void PreloadResources() {
   PushExecutionTrack("Preloading Resources");
-  if (IsEffectsAudible()) {
-    for (const char* name :
-         {"G8InputKey", "G8ButtonFocus", "G8ButtonClick", "G8MapClose", "G8MapOpen", "G8Reveal",
-          "G8Reward", "G8RewardPop", "G8SceneDialogOpen"})
-      GetSample(name);
-  }
+  if (IsEffectsAudible())
+    for (const char* name : PreloadedSounds) GetSample(name);
+  for (const char* name : PreloadedTextures) GetTexture(name);
   LoadScript(scriptCommon, false);
   LoadScript(scriptGame, false);
   // Also loads the scenario's text table.

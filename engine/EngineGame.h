@@ -65,5 +65,6 @@ void InitializeGameGui();
 extern bool HasSplashPictures;
 // Shows the first screen once every component has started.
 void StartGui();
-// Loads what the first screens need.
+// Loads what the first screens need: the interface sounds (when effects are audible), the
+// interface textures, the text tables, the scenario and the current profile's game.
 void PreloadResources();

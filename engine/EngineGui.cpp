@@ -409,6 +409,17 @@ TGuiForm* FindGuiForm(const std::string& name) {
   return FindIn<TGuiForm>(GuiForms, name);
 }
 
+std::vector<std::string> GetGuiRegistryNames(TGuiRegistry registry) {
+  const std::unique_ptr<TContainer>* registries[] = {&GuiCursors, &GuiHints, &GuiDialogs,
+                                                     &GuiTransitions, &GuiForms};
+  std::vector<std::string> names;
+  const std::unique_ptr<TContainer>& container = *registries[registry];
+  if (!container) return names;
+  for (TItem* item = container->GetFirst(); item; item = item->GetNext())
+    names.push_back(static_cast<TNamedItem*>(item)->Name);
+  return names;
+}
+
 void ShowDialog(const std::string& name, const std::string& firstText,
                 const std::string& secondText, TGuiValue firstValue, TGuiValue secondValue) {
   ShowDialogEx(name, firstText, secondText, firstValue, secondValue, nullptr, nullptr, nullptr,

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/EngineClasses.h"
 #include "engine/EngineGame.h"
@@ -406,6 +407,15 @@ TGuiHint* FindGuiHint(const std::string& name);
 TGuiDialog* FindGuiDialog(const std::string& name);
 TGuiTransition* FindGuiTransition(const std::string& name);
 TGuiForm* FindGuiForm(const std::string& name);
+// The five registries; the names of one in registration order, empty before start-up.
+enum TGuiRegistry : uint8_t {
+  registryCursors,
+  registryHints,
+  registryDialogs,
+  registryTransitions,
+  registryForms
+};
+std::vector<std::string> GetGuiRegistryNames(TGuiRegistry registry);
 
 // Dialogs. A name that is not registered, a dialog already on the stack and a full stack drop
 // the request without a word; its answer methods then never run.

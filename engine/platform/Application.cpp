@@ -96,6 +96,8 @@ std::vector<TComponentRoutines> StandardComponents() {
       {"Game", InitializeGame, FinalizeGame},
       {"Players", InitializePlayers, FinalizePlayers},
       {"Gui", InitializeGui, FinalizeGui},
+      // The GUI's stop routine frees what the title registered.
+      {"GameGui", InitializeGameGui, nullptr},
   };
 }
 

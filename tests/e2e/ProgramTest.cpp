@@ -11,11 +11,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -562,6 +565,211 @@ TEST_F(Program, FrameRateCounterShowsInTheTopRightCornerOnlyWithShowFps) {
     program.Signal(SIGINT);
     EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
+}
+
+// Where a point of the design area lands in a window: the screen shows the whole 1600 x 900
+// area at the smaller of the two scales, centred, so the other dimension extends on both sides.
+struct TPixel {
+  int X, Y;
+};
+TPixel DesignToPixel(int width, int height, float x, float y) {
+  const float scale = std::min(width / 1600.0f, height / 900.0f);
+  return {static_cast<int>(std::lround(width / 2.0f + x * scale)),
+          static_cast<int>(std::lround(height / 2.0f + y * scale))};
+}
+
+// The colour of a picture at a design point, as 0xRRGGBB.
+uint32_t ColourAt(const host::TImageData& picture, float x, float y) {
+  const TPixel at = DesignToPixel(picture.Width, picture.Height, x, y);
+  if (at.X < 0 || at.Y < 0 || at.X >= picture.Width || at.Y >= picture.Height) return 0;
+  const uint8_t* p = &picture.Bits[static_cast<size_t>(at.Y) * picture.RowBytes + at.X * 4];
+  return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+
+bool CloseTo(uint32_t colour, uint32_t expected, int tolerance = 40) {
+  for (int shift : {0, 8, 16}) {
+    const int a = (colour >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
+    if (std::abs(a - b) > tolerance) return false;
+  }
+  return true;
+}
+
+// The mean difference per channel of two pictures of one size over a design rectangle (left,
+// top, right, bottom), so animated particles weigh little against what was drawn differently.
+double MeanDifference(const host::TImageData& a, const host::TImageData& b, float left, float top,
+                      float right, float bottom) {
+  if (a.Width != b.Width || a.Height != b.Height || a.Width == 0) return 255.0;
+  const TPixel from = DesignToPixel(a.Width, a.Height, left, top);
+  const TPixel to = DesignToPixel(a.Width, a.Height, right, bottom);
+  double sum = 0.0;
+  int64_t count = 0;
+  for (int y = std::max(0, from.Y); y < std::min(a.Height, to.Y); ++y)
+    for (int x = std::max(0, from.X); x < std::min(a.Width, to.X); ++x) {
+      const size_t at = static_cast<size_t>(y) * a.RowBytes + x * 4;
+      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.Bits[at + c]} - int{b.Bits[at + c]});
+      count += 3;
+    }
+  return count ? sum / count : 255.0;
+}
+
+// The first profile's events of a profiles file, as (kind, site id) pairs.
+std::vector<std::pair<int32_t, int32_t>> FirstProfileEvents(const std::string& file) {
+  size_t at = 0;
+  auto int32 = [&]() -> int32_t {
+    if (at + 4 > file.size()) return 0;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(file[at + i]);
+    at += 4;
+    return static_cast<int32_t>(v);
+  };
+  std::vector<std::pair<int32_t, int32_t>> events;
+  int32();  // version
+  if (int32() < 1) return events;
+  at += static_cast<size_t>(std::max(0, int32())) + 1 + 12;  // name, flag, three volumes
+  const int32_t count = int32();
+  for (int32_t i = 0; i < count && at + 32 <= file.size(); ++i) {
+    const size_t record = at;
+    const int32_t kind = int32();
+    int32();  // region
+    const int32_t site = int32();
+    events.emplace_back(kind, site);
+    at = record + 32;
+  }
+  return events;
+}
+
+// The real program under its own X display, started full screen on the demo world.
+class PlayScreen : public Program {
+ protected:
+  TXServer server{"1280x720x24"};
+
+  std::unique_ptr<TProgram> Launch() {
+    std::vector<std::string> environment = Environment();
+    environment.push_back("DISPLAY=" + server.Display());
+    environment.push_back("SDL_VIDEODRIVER=x11");
+    auto program = std::make_unique<TProgram>(environment, folder.File("err.txt"));
+    return program;
+  }
+  bool WaitForWindow() {
+    return WaitFor([&] { return server.Size(server.GameWindow()) == "1280x720"; }, 20s);
+  }
+  host::TImageData Screen() const { return server.Screenshot(server.GameWindow()); }
+  // Waits until the colour at a design point is close to the one expected; the last screen.
+  bool WaitForColour(float x, float y, uint32_t colour, host::TImageData& picture,
+                     std::chrono::milliseconds timeout = 20s) {
+    return WaitFor(
+        [&] {
+          picture = Screen();
+          return picture.Width > 0 && CloseTo(ColourAt(picture, x, y), colour);
+        },
+        timeout);
+  }
+  // A click of the left button at a design point, then the pointer off to a corner of no
+  // control, so no hint opens over what the test looks at next.
+  void ClickAt(float x, float y) {
+    const TPixel at = DesignToPixel(1280, 720, x, y);
+    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(at.X) + " " +
+                std::to_string(at.Y) + " click 1");
+    std::this_thread::sleep_for(300ms);
+    const TPixel away = DesignToPixel(1280, 720, -700, 0);
+    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(away.X) + " " +
+                std::to_string(away.Y));
+  }
+  int CloseAndWait(TProgram& program) {
+    if (!server.RequestClose(server.GameWindow())) return -3;
+    return program.WaitExit(20s);
+  }
+};
+
+// The play screen's frame is drawn over the map at the edges of the design area: its warm band
+// lies 4 to 16 units inside them.
+constexpr uint32_t FrameBand = 0x775634;
+
+// Nothing the first screen loads is missing: a start that logs nothing, ends cleanly at the
+// window's close and leaves its first screen as a picture to look at.
+TEST_F(PlayScreen, FirstScreenLoadsWithNothingMissing) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  auto program = Launch();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+  std::this_thread::sleep_for(2500ms);  // the splash cover has come and gone
+  const host::TImageData picture = Screen();
+  ASSERT_GT(picture.Width, 0);
+  KeepScreenshot(picture, "play-screen-first");
+  EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+}
+
+// A person's first minute: the play screen of the demo's landing, the achievement of setting
+// out (its OK button), a click on the ferry bell, its two scenes accepted with Enter, and the
+// sites the visit opens; the window's close saves, and the next start shows the same screen
+// and changes nothing in the profiles file.
+// Needs the play screen, the achievement popup and the scene dialog; enabled once they draw.
+TEST_F(PlayScreen, DISABLED_AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  host::TImageData picture;
+  host::TImageData beforeQuit;
+  {
+    auto program = Launch();
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+    ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture))
+        << std::hex << ColourAt(picture, -790, 0);
+    KeepScreenshot(picture, "play-screen-start");
+
+    // The first rest earns "SetOut": its popup (580 x 280, centred) shows its frame; OK is the
+    // 200 x 60 button at (40, 70).
+    ASSERT_TRUE(WaitForColour(-280, 0, FrameBand, picture));
+    KeepScreenshot(picture, "play-screen-achievement");
+    ClickAt(40, 70);
+    ASSERT_TRUE(WaitFor([&] { return !CloseTo(ColourAt(Screen(), -280, 0), FrameBand); }, 10s));
+    std::this_thread::sleep_for(1s);  // the corner buttons slide in, the sites light up
+    const host::TImageData beforeVisit = Screen();
+    KeepScreenshot(beforeVisit, "play-screen-before-visit");
+
+    // The ferry bell stands at (300, 150); each of its two scenes waits for Enter, which does
+    // nothing on the play screen itself, so it is pressed once a second while the avatar walks
+    // there and runs them.
+    ClickAt(300, 150);
+    for (int second = 0; second < 12; ++second) {
+      server.Press(
+          "Return", [] { return false; }, 300ms);
+      std::this_thread::sleep_for(700ms);
+    }
+    std::this_thread::sleep_for(2s);  // the last scene's effects and the reveal
+    beforeQuit = Screen();
+    KeepScreenshot(beforeQuit, "play-screen-after-visit");
+    // The visit opens the sites that wait for it: the driftwood at (500, 350) and the footprints
+    // at (100, 350) show their markers, and the path at (-300, -250) once the bell is done.
+    for (TPixel site : {TPixel{500, 350}, TPixel{100, 350}, TPixel{-300, -250}}) {
+      SCOPED_TRACE(std::to_string(site.X) + ", " + std::to_string(site.Y));
+      EXPECT_GT(MeanDifference(beforeVisit, beforeQuit, site.X - 30.0f, site.Y - 30.0f,
+                               site.X + 30.0f, site.Y + 30.0f),
+                12.0);
+    }
+
+    EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  }
+  const std::string saved = CloudFile("Save.dat");
+  const auto events = FirstProfileEvents(saved);
+  auto has = [&](int32_t kind) {
+    return std::any_of(events.begin(), events.end(), [&](auto e) { return e.first == kind; });
+  };
+  EXPECT_TRUE(has(1) && has(5)) << events.size() << " events";  // gone to, completed
+  {
+    auto program = Launch();
+    ASSERT_TRUE(WaitForWindow());
+    ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture));
+    std::this_thread::sleep_for(3s);
+    picture = Screen();
+    KeepScreenshot(picture, "play-screen-resumed");
+    // The same sites and the same cleared fog, give or take what moves.
+    EXPECT_LT(MeanDifference(beforeQuit, picture, -780, -430, 780, 430), 10.0);
+    EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  }
+  EXPECT_EQ(CloudFile("Save.dat"), saved);
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
 }
 
 TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {

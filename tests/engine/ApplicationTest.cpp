@@ -11,6 +11,7 @@
 #include "engine/platform/EngineTimer.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/GuiTitle.h"
+#include "tests/support/InterfaceData.h"
 #include "tests/support/RecordingGpu.h"
 #include "tools/TextWriters.h"
 
@@ -43,6 +44,8 @@ class Lifecycle : public ::testing::Test {
     // The bare program folder has no sounds: with a device, each interface sound the start
     // preloads would be logged as missing.
     SetCommandLineArguments({system.ExecutablePath, "-nosound"});
+    // The interface textures the start preloads are there, so a quiet run logs nothing.
+    WriteInterfaceTextures(folder.File("program/"));
   }
 
   void TearDown() override { ResetApplicationState(); }
@@ -204,7 +207,7 @@ TEST_F(Lifecycle, FrameStampStartsAtTwoAndCallbacksRunOnOddStamps) {
 }
 
 // The program's own table, each routine wrapped to write down its call: the GUI starts after
-// the profiles, runs as each frame's GUI step and stops first.
+// the profiles and the title's GUI last, the GUI runs as each frame's GUI step and stops first.
 TEST_F(Lifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFirst) {
   std::vector<TComponentRoutines> table = StandardComponents();
   for (TComponentRoutines& component : table) {
@@ -215,17 +218,19 @@ TEST_F(Lifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFir
       journal.push_back("Init " + name);
       start();
     };
-    component.Finalize = [this, stop, name] {
-      journal.push_back("Stop " + name);
-      stop();
-    };
+    // The title's GUI has no stop routine: the GUI's own frees what it registered.
+    if (stop)
+      component.Finalize = [this, stop, name] {
+        journal.push_back("Stop " + name);
+        stop();
+      };
   }
   SetComponents(table);
   GuiJournal().Clear();
   OnFrames(2, [](int frame) {
     if (frame != 1) return;
     EXPECT_TRUE(IsGuiInitialized());
-    EXPECT_EQ(GetCurrentForm(), nullptr);  // no title forms yet: none is shown
+    EXPECT_NE(FindGuiForm("Play"), nullptr);  // the title registered its forms
     AddTestForm("Menu");
     ShowForm("Menu");
   });
@@ -236,6 +241,7 @@ TEST_F(Lifecycle, ProgramStartsTheGuiAfterThePlayersRunsItEachFrameAndStopsItFir
                                           "Texts",   "Effects", "Game",  "Players", "Gui"};
   std::vector<std::string> expected = {"Store.Init"};
   for (const std::string& name : order) expected.push_back("Init " + name);
+  expected.push_back("Init GameGui");
   for (auto it = order.rbegin(); it != order.rend(); ++it) expected.push_back("Stop " + *it);
   expected.push_back("Store.Shutdown");
   EXPECT_EQ(journal, expected);

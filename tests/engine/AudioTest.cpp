@@ -16,6 +16,7 @@
 #include "engine/platform/ApplicationState.h"
 #include "engine/platform/EngineTimer.h"
 #include "engine/platform/EngineWindow.h"
+#include "tests/support/InterfaceData.h"
 #include "tests/support/RecordingGpu.h"
 #include "tests/support/StorageFixture.h"
 #include "tools/SoundWriters.h"
@@ -833,12 +834,12 @@ TEST_F(Audio, ApplicationStartsPausesResumesUpdatesAndStopsTheAudio) {
   for (const TComponentRoutines& component : StandardComponents()) names.push_back(component.Name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"Storage", "Window", "Timer", "Script", "Audio", "Video",
-                                      "Texts", "Effects", "Game", "Players", "Gui"}));
+                                      "Texts", "Effects", "Game", "Players", "Gui", "GameGui"}));
   TFakeWindow window;
   TRecordingGpu gpu;
-  for (const char* name : {"G8InputKey", "G8ButtonFocus", "G8ButtonClick", "G8MapClose",
-                           "G8MapOpen", "G8Reveal", "G8Reward", "G8RewardPop", "G8SceneDialogOpen"})
-    Put(name, 0.5f, "Ordinary", ".spx");
+  for (const std::string& name : InterfaceSoundNames()) Put(name, 0.5f, "Ordinary", ".spx");
+  // The start preloads the interface textures too; present, they leave the log empty.
+  WriteInterfaceTextures(Program(""));
   Put("E", 1.0f);
   ASSERT_TRUE(InitializeApplication());
   EXPECT_TRUE(IsAudioDeviceCreated());
