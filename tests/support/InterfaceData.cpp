@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "host/HostSystem.h"
+#include "tools/EffectWriters.h"
 #include "tools/TextureWriters.h"
 
 namespace testing_support {
@@ -32,6 +33,8 @@ void WriteInterfaceTextures(const std::string& programFolder) {
     host::WriteWholeFile(programFolder + "Ordinary/" + names[i] + ".tpx",
                          WriteArgbTexture(width, 1, std::vector<uint32_t>(i + 2, ~0u)));
   }
+  // The play screen's map plays its fog clouds from the first frame.
+  host::WriteWholeFile(programFolder + "Ordinary/G2MapFog.emt", WriteEffectFile({}));
 }
 
 }  // namespace testing_support

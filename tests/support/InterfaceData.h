@@ -12,7 +12,8 @@ const std::vector<std::string>& InterfaceTextureNames();
 
 // "Ordinary/<name>.tpx" for every interface texture under programFolder; the i-th of the list
 // (from 0) is i + 2 pixels wide and 1 high, so the device's calls tell the order they were loaded
-// in (the engine's own empty texture is 1 x 1).
+// in (the engine's own empty texture is 1 x 1). Also the map's fog effect, without emitters, which
+// the first screen plays.
 void WriteInterfaceTextures(const std::string& programFolder);
 
 }  // namespace testing_support
