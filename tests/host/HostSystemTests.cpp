@@ -206,6 +206,26 @@ TEST(HostSystemTest, ClocksAdvanceWithSleep) {
   EXPECT_GE(system.GetPerformanceCounter() - counter, 20000000);
 }
 
+// Early calls are held back to the period after the previous return; a late one returns at once
+// and starts the rhythm anew from its own return.
+TEST(HostSystemTest, FramePacerHoldsEarlyCallsToThePeriod) {
+  host::TSystem& system = host::LinuxSystem();
+  constexpr int64_t period = 20000000;
+  host::TFramePacer pacer;
+  pacer.Wait(period);  // the first call only sets the rhythm
+  const int64_t start = system.GetPerformanceCounter();
+  for (int i = 0; i < 4; ++i) pacer.Wait(period);
+  EXPECT_GE(system.GetPerformanceCounter() - start, 4 * period);
+
+  host::SleepMilliseconds(50);  // late: no wait
+  const int64_t late = system.GetPerformanceCounter();
+  pacer.Wait(period);
+  const int64_t afterLate = system.GetPerformanceCounter();
+  EXPECT_LT(afterLate - late, period);
+  pacer.Wait(period);
+  EXPECT_GE(system.GetPerformanceCounter() - afterLate, period - 1000000);
+}
+
 TEST(HostSystemTest, ReportsThisProgramAndVersionTen) {
   std::string path = host::LinuxSystem().GetExecutablePath();
   ASSERT_FALSE(path.empty());
