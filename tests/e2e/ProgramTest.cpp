@@ -544,53 +544,6 @@ void KeepScreenshot(const host::TImageData& picture, const std::string& name) {
   host::WriteWholeFile("screenshots/" + name + ".png", WriteImagePng(picture));
 }
 
-// With no title forms the screen is black; "-showfps" adds the frame-rate counter in the top
-// right corner, drawn by the GUI every frame.
-TEST_F(Program, FrameRateCounterShowsInTheTopRightCornerOnlyWithShowFps) {
-  TXServer server("1280x720x24");
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  const struct {
-    const char* Name;
-    std::vector<std::string> Arguments;
-    bool Counter;
-  } runs[] = {{"plain", {}, false}, {"showfps", {"-showfps"}, true}};
-  for (const auto& run : runs) {
-    SCOPED_TRACE(run.Name);
-    const std::string data = std::string("data-") + run.Name;
-    std::vector<std::string> environment = Environment(data);
-    environment.push_back("DISPLAY=" + server.Display());
-    environment.push_back("SDL_VIDEODRIVER=x11");
-    TProgram program(environment, folder.File("err.txt"), run.Arguments);
-    ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(WaitFor([&] { return server.Size(server.GameWindow()) == "1280x720"; }, 20s))
-        << ReadFileOrEmpty(folder.File("err.txt"));
-    // Lit pixels of the counter's box (design 1470..1560 x 0..30) and of everything else.
-    int cornerLit = 0, elsewhereLit = 0;
-    host::TImageData picture;
-    WaitFor(
-        [&] {
-          picture = server.Screenshot(server.GameWindow());
-          cornerLit = elsewhereLit = 0;
-          for (int y = 0; y < picture.Height; ++y)
-            for (int x = 0; x < picture.Width; ++x) {
-              const uint8_t* p = &picture.Bits[static_cast<size_t>(y) * picture.RowBytes + x * 4];
-              if (p[0] + p[1] + p[2] < 3 * 128) continue;
-              const float dx = x * 1600.0f / picture.Width, dy = y * 900.0f / picture.Height;
-              const bool corner = dx >= 1466 && dx < 1564 && dy < 34;
-              ++(corner ? cornerLit : elsewhereLit);
-            }
-          return (cornerLit > 0) == run.Counter;
-        },
-        5s);
-    ASSERT_GT(picture.Width, 0);
-    KeepScreenshot(picture, std::string("frame-rate-counter-") + run.Name);
-    EXPECT_EQ(cornerLit > 20, run.Counter) << cornerLit << " lit pixels in the corner";
-    EXPECT_EQ(elsewhereLit, 0);
-    program.Signal(SIGINT);
-    EXPECT_EQ(program.WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
-  }
-}
-
 // Where a point of the design area lands in a window: the screen shows the whole 1600 x 900
 // area at the smaller of the two scales, centred, so the other dimension extends on both sides.
 struct TPixel {
@@ -667,11 +620,12 @@ class PlayScreen : public Program {
  protected:
   TXServer server{"1280x720x24"};
 
-  std::unique_ptr<TProgram> Launch() {
-    std::vector<std::string> environment = Environment();
+  std::unique_ptr<TProgram> Launch(const std::vector<std::string>& arguments = {},
+                                   const std::string& data = "data") {
+    std::vector<std::string> environment = Environment(data);
     environment.push_back("DISPLAY=" + server.Display());
     environment.push_back("SDL_VIDEODRIVER=x11");
-    auto program = std::make_unique<TProgram>(environment, folder.File("err.txt"));
+    auto program = std::make_unique<TProgram>(environment, folder.File("err.txt"), arguments);
     return program;
   }
   bool WaitForWindow() {
@@ -723,6 +677,48 @@ TEST_F(PlayScreen, FirstScreenLoadsWithNothingMissing) {
   EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
   EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+}
+
+// "-showfps" adds the frame-rate counter in the top right corner over everything: a dark box of
+// 90 x 30 units at (715, -435) with the count in white; without it the corner shows the play
+// screen's frame and map.
+TEST_F(PlayScreen, FrameRateCounterShowsInTheTopRightCornerOnlyWithShowFps) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    bool Counter;
+  } runs[] = {{"plain", {}, false}, {"showfps", {"-showfps"}, true}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Name);
+    auto program = Launch(run.Arguments, std::string("data-") + run.Name);
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+    host::TImageData picture;
+    ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture));
+    std::this_thread::sleep_for(1500ms);  // a second's count is on screen
+    picture = Screen();
+    KeepScreenshot(picture, std::string("frame-rate-counter-") + run.Name);
+    // Dark and bright pixels inside the box, clear of the corner button at rest.
+    int dark = 0, bright = 0, all = 0;
+    const TPixel from = DesignToPixel(picture.Width, picture.Height, 674, -446);
+    const TPixel to = DesignToPixel(picture.Width, picture.Height, 735, -424);
+    for (int y = from.Y; y < to.Y; ++y)
+      for (int x = from.X; x < to.X; ++x) {
+        const uint8_t* p = &picture.Bits[static_cast<size_t>(y) * picture.RowBytes + x * 4];
+        const int sum = p[0] + p[1] + p[2];
+        ++all;
+        if (sum < 3 * 60) ++dark;
+        if (sum > 3 * 200) ++bright;
+      }
+    if (run.Counter) {
+      EXPECT_GT(dark, all / 2) << dark << " of " << all;
+      EXPECT_GT(bright, 10);  // the digits
+    } else {
+      EXPECT_LT(dark, all / 5) << dark << " of " << all;
+    }
+    EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  }
 }
 
 // A person's first minute: the play screen of the demo's landing, the achievement of setting
