@@ -365,6 +365,8 @@ TEST_F(GuiControls, ArrowFadesInAndOutAtFivePerSecond) {
       {"stays at 1", [] {}, 1.0f, true},
       {"target disabled", [&] { target->SetEnabled(false); }, 0.5f, true},
       {"target enabled", [&] { target->SetEnabled(true); }, 1.0f, true},
+      {"hidden from outside: in again from 0", [&] { arrow->SetVisible(false); }, 0.5f, true},
+      {"in", [] {}, 1.0f, true},
       {"form inactive", [&] { form.Active = false; }, 0.5f, true},
       {"out", [] {}, 0.0f, false},
       {"active, target hidden", [&] {
@@ -548,6 +550,15 @@ TEST_F(GuiControls, SiteShowsItsIconFrameMarksAndFocus) {
   back->SetData(Site("Back"));
   Frame();
   EXPECT_EQ(back->Segment, 4);
+
+  // Handed another site while shown, a marker moves to it and takes its frame at once.
+  well->SetData(Site("Back"));
+  Frame();
+  EXPECT_TRUE(well->Visible);
+  EXPECT_FLOAT_EQ(well->X, -500);
+  EXPECT_FLOAT_EQ(well->Y, 300);
+  EXPECT_EQ(well->Segment, 4);
+  EXPECT_EQ(well->IconSprite->GetSegment(0), 4);
 }
 
 TEST_F(GuiControls, RequirementMarkFollowsThePropsAndCountsNoScene) {

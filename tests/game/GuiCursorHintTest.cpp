@@ -139,6 +139,10 @@ TEST_F(GuiCursorHint, BothTemplatesArrangeTheirBalloonWithTheirOwnFontAndSpacing
       {"plain at the top goes left", false, {0.0f, -430.0f}, {50.0f, 20.0f}, 6},
       {"custom at the left edge", true, {-700.0f, 100.0f}, {10.0f, 10.0f}, 0},
       {"plain at the left edge", false, {-700.0f, 100.0f}, {10.0f, 10.0f}, 0},
+      {"custom at the top, too wide for a side, goes below", true, {0.0f, -430.0f},
+       {750.0f, 20.0f}, 4},
+      {"plain at the top, too wide for a side, goes below", false, {0.0f, -430.0f},
+       {760.0f, 20.0f}, 4},
   };
   const std::string text = "Take the lantern";
   for (const THintCase& c : cases) {
@@ -187,6 +191,11 @@ TEST_F(GuiCursorHint, BothTemplatesArrangeTheirBalloonWithTheirOwnFontAndSpacing
         // Above by the gap, the tail at the bottom.
         EXPECT_EQ(hint.Center.Y, c.Centre.Y - c.Reach.Y - look.Gap - ballon->Height / 2);
         EXPECT_GT(ballon->Tail->Y, ballon->Y);
+        break;
+      case 4:
+        // Below by the gap, the tail on the top edge pointing up at the control.
+        EXPECT_EQ(hint.Center.Y, c.Centre.Y + c.Reach.Y + look.Gap + ballon->Height / 2);
+        EXPECT_LT(ballon->Tail->Y, ballon->Y);
         break;
       case 6:
         EXPECT_EQ(hint.Center.X, c.Centre.X - c.Reach.X - look.Gap - ballon->Width / 2);
