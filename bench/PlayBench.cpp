@@ -137,13 +137,24 @@ void PlayFrameGuiStep(benchmark::State& state) {
 }
 BENCHMARK(PlayFrameGuiStep)->Unit(benchmark::kMicrosecond);
 
+// A whole frame: the GUI step, the effects and the render.
+bool WholeFrame(TPlayRun& run) {
+  run.Frame();
+  UpdateEffects();
+  return RenderFrame();
+}
+
+// The first frames upload the textures and build the shaders: a frame that slow, timed first,
+// would be taken for the rate of every frame.
+void WarmUp(TPlayRun& run) {
+  for (int32_t i = 0; i < 3; ++i) WholeFrame(run);
+}
+
 void PlayFrameRecording(benchmark::State& state) {
   TPlayRun run(false);
-  for (auto _ : state) {
-    run.Frame();
-    UpdateEffects();
-    if (!RenderFrame()) state.SkipWithError("no frame");
-  }
+  WarmUp(run);
+  for (auto _ : state)
+    if (!WholeFrame(run)) state.SkipWithError("no frame");
   Counters(state, run);
 }
 BENCHMARK(PlayFrameRecording)->Unit(benchmark::kMicrosecond);
@@ -157,11 +168,9 @@ void PlayFrameOpenGl(benchmark::State& state) {
     state.SkipWithError(failure.what());
     return;
   }
-  for (auto _ : state) {
-    run->Frame();
-    UpdateEffects();
-    if (!RenderFrame()) state.SkipWithError("no frame");
-  }
+  WarmUp(*run);
+  for (auto _ : state)
+    if (!WholeFrame(*run)) state.SkipWithError("no frame");
   Counters(state, *run);
   int32_t width = 0, height = 0;
   GetWindowSize(width, height);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "engine/EngineScript.h"
 #include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
-#include "engine/platform/Application.h"
 #include "engine/media/EngineEffects.h"
 #include "engine/media/EngineTexts.h"
+#include "engine/platform/Application.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
@@ -119,14 +120,21 @@ class AchievementDialogs : public GuiTest {
     for (int32_t i = 0; i < 40 && !FindGuiDialog(name)->AcceptsInput; ++i) Frame();
     ASSERT_TRUE(FindGuiDialog(name)->AcceptsInput);
   }
-  // What the input dispatch does for a click on the named control.
-  static void Click(TGuiDialog* dialog, const std::string& name) {
+  // A click on the named control as a person makes it: over, down, up; keys held in the
+  // frame of the release.
+  void Click(TGuiDialog* dialog, const std::string& name, const std::set<host::TKey>& keys = {}) {
     TGuiControl* control = dialog->FindControl(name);
     ASSERT_NE(control, nullptr) << name;
-    dialog->Current = control;
-    control->Click();
-    dialog->Current = control;
-    dialog->Click();
+    MoveTo({control->X + control->Origin.X, control->Y + control->Origin.Y});
+    Frame();
+    Press();
+    Frame();
+    Release();
+    Frame(0.016f, keys);
+  }
+  void Key(host::TKey key) {
+    Frame(0.016f, {key});
+    Frame();
   }
   static std::vector<TGuiControl*> Controls(TGuiForm* form) {
     std::vector<TGuiControl*> controls;
@@ -268,8 +276,9 @@ TEST_F(AchievementDialogs, ThePopupsButtonsRecordTheAchievementOnce) {
   const std::string storeName = GetAchievementStoreName(herbs->Id);
 
   Open("Achievement", herbs);
-  Click(popup, "OK");
-  Click(popup, "OK");
+  // The click and Enter in the same frame, then Escape: one answer.
+  Click(popup, "OK", {host::keyReturn});
+  Key(host::keyEscape);
   EXPECT_EQ(Recorded(herbs->Id), 1);
   EXPECT_TRUE(store.Store().Achieved.count(storeName));
   EXPECT_FALSE(list->Shown);
@@ -279,8 +288,8 @@ TEST_F(AchievementDialogs, ThePopupsButtonsRecordTheAchievementOnce) {
   // Recorded again through the other button: the profile still holds it once.
   TAchievement* ferry = Achievement("Ferry");
   Open("Achievement", ferry);
-  Click(popup, "Achievements");
-  Click(popup, "OK");
+  Click(popup, "Achievements", {host::keyReturn});
+  Key(host::keyReturn);
   EXPECT_EQ(Recorded(ferry->Id), 1);
   EXPECT_TRUE(list->Shown);
   EXPECT_EQ(list->Opener, ferry);
@@ -315,13 +324,15 @@ TEST_F(AchievementDialogs, TheListShowsEachAchievementInItsStateWithItsHint) {
     bool Effect;
     std::string Hint;
   };
-  auto legend = [](const char* name) {
-    return "Legend of " + std::string(name);
-  };
+  auto legend = [](const char* name) { return "Legend of " + std::string(name); };
   const Case cases[] = {
       {"Dawn", {-427.5f, -247.5f, 80, 80}, 5, false, true, "Dawn\n" + legend("Dawn")},
       {"Kept", {-332.5f, -247.5f, 80, 80}, 6, false, true, "Keeper\n" + legend("Kept")},
-      {"Herbs", {-237.5f, -247.5f, 80, 80}, 2, true, false,
+      {"Herbs",
+       {-237.5f, -247.5f, 80, 80},
+       2,
+       true,
+       false,
        "Herbalist\n" + legend("Herbs") + "\nProgress: 1,234/1,500"},
       {"Ferry", {-142.5f, -247.5f, 80, 80}, 3, true, false, "Ferryman\n" + legend("Ferry")},
       {"Secret", {-47.5f, -247.5f, 80, 80}, 1, true, false, ""},
@@ -374,7 +385,8 @@ TEST_F(AchievementDialogs, TheListShowsEachAchievementInItsStateWithItsHint) {
   EXPECT_EQ(controls[3]->TextureName, "G2Border1020x760");
 
   // Reaching the count earns it: the next opening shows it in full and counts it.
-  Click(list, "Close");
+  Key(host::keyEscape);
+  EXPECT_EQ(list->State, 2);  // fading out
   for (int32_t i = 0; i < 40 && list->Shown; ++i) Frame();
   Prop("Herb")->Amount = 1500;
   Open("Achievements", nullptr);
@@ -394,9 +406,9 @@ TEST_F(AchievementDialogs, TheListShowsAndCountsAtMost57) {
     size_t Index;
     float X, Y;
   };
-  for (const Case& c : {Case{0, -427.5f, -247.5f}, Case{9, 427.5f, -247.5f},
-                        Case{10, -380.0f, -152.5f}, Case{18, 380.0f, -152.5f},
-                        Case{19, -427.5f, -57.5f}, Case{56, 380.0f, 227.5f}}) {
+  for (const Case& c :
+       {Case{0, -427.5f, -247.5f}, Case{9, 427.5f, -247.5f}, Case{10, -380.0f, -152.5f},
+        Case{18, 380.0f, -152.5f}, Case{19, -427.5f, -57.5f}, Case{56, 380.0f, 227.5f}}) {
     SCOPED_TRACE(c.Index);
     EXPECT_EQ(icons[c.Index]->X, c.X);
     EXPECT_EQ(icons[c.Index]->Y, c.Y);
@@ -489,8 +501,8 @@ class DemoAchievements : public StorageTest {
 
 TEST_F(DemoAchievements, EachHasItsOwnIconAndEveryTextInBothLanguages) {
   std::string segments;
-  ASSERT_TRUE(
-      host::ReadWholeFile(std::string(QM_DEMO_FOLDER) + "Ordinary/G2AchievementIcons.tsg", segments));
+  ASSERT_TRUE(host::ReadWholeFile(std::string(QM_DEMO_FOLDER) + "Ordinary/G2AchievementIcons.tsg",
+                                  segments));
   const int32_t frames = std::stoi(segments.substr(segments.find(' ') + 1));
   for (const char* language : {"english", "german"}) {
     SCOPED_TRACE(language);
@@ -558,8 +570,7 @@ TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
   EXPECT_EQ(GetAvatar()->State, 3);
   const int32_t id = popup->Achievement->Id;
 
-  popup->Current = popup->FindControl("OK");
-  popup->Click();
+  Frame(0.05f, {host::keyReturn});
   for (int32_t i = 0; i < 40; ++i) Frame(0.05f);
   EXPECT_FALSE(popup->Shown);
   EXPECT_EQ(GetAvatar()->State, 0);

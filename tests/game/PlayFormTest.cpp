@@ -263,15 +263,13 @@ TEST_F(PlayForm, AClickOnASiteSendsTheAvatarThere) {
   Settle();
   TSite* well = Site("Moor", "Well");
   ASSERT_TRUE(well->Visited);
-  // The marker stands on its site and takes clicks while the avatar rests, as the site control
-  // places and enables itself.
-  for (TGuiControl* control : SiteControls()) {
-    auto* site = static_cast<TSite*>(control->Data);
-    control->SetSize({60, 60});
-    control->SetPosition(site->Position);
-    control->SetVisible(true);
-    control->SetEnabled(true);
-  }
+  // The marker has placed itself on its site and takes clicks while the avatar rests.
+  TGuiControl* marker = SiteControls()[1];
+  ASSERT_EQ(marker->Data, well);
+  EXPECT_TRUE(marker->Visible);
+  EXPECT_TRUE(marker->Enabled);
+  EXPECT_EQ(marker->X, well->Position.X);
+  EXPECT_EQ(marker->Y, well->Position.Y);
   const int32_t before = GetCurrentGameState()->Events->Count;
   ClickAt(well->Position);
   EXPECT_EQ(GetAvatar()->Site, well);
@@ -343,36 +341,56 @@ TEST_F(PlayForm, CornerButtonsSlideInWithThePlayButtonFlags) {
   EXPECT_EQ(SiteIconAlpha, 0.4f);
 }
 
+// The arrow stands beside the recommended control, on the side its direction names, and bobs
+// between 40 and 30 units off it on both axes.
+void ExpectArrowBeside(const TGuiControl* arrow, const TGuiControl* target, int32_t direction) {
+  const float sx = direction == 0 || direction == 3 ? -1.0f : 1.0f;
+  const float sy = direction == 0 || direction == 1 ? -1.0f : 1.0f;
+  const float dx = (arrow->X - target->X) * sx;
+  const float dy = (arrow->Y - target->Y) * sy;
+  EXPECT_GE(dx, 30.0f - 1e-3f);
+  EXPECT_LE(dx, 40.0f + 1e-3f);
+  EXPECT_NEAR(dx, dy, 1e-3f);
+  EXPECT_EQ(arrow->Segment, direction);
+}
+
 TEST_F(PlayForm, TheRecommendationPicksItsButton) {
   Start();
   Settle();
+  for (int32_t flag = 1; flag <= 3; ++flag) EnablePlayButton(flag);
   TGuiFormPlay* play = Play();
+  TGuiControl* arrow = nullptr;
+  for (TItem* item = play->Controls->GetFirst(); item; item = item->GetNext())
+    if (dynamic_cast<TGuiControlRecommendedArrow*>(static_cast<TGuiControl*>(item)))
+      arrow = static_cast<TGuiControl*>(item);
+  ASSERT_NE(arrow, nullptr);
+  // Both sites show; for 9 and 19 (Moor is the start region) the later one keeps the arrow.
+  TGuiControl* well = SiteControls()[1];
+  ASSERT_TRUE(SiteControls()[0]->Visible);
+  ASSERT_TRUE(well->Visible);
   struct Row {
     int32_t code;
-    TGuiControl* button;
+    TGuiControl* target;  // none: no arrow
     int32_t arrow;
   };
-  const Row rows[] = {{1, play->CampButton, 0}, {2, play->InventoryButton, 1},
-                      {3, play->MapButton, 2},  {1, play->CampButton, 0},
-                      {0, nullptr, -1},         {19, nullptr, -1},
-                      {9, nullptr, -1}};
+  const Row rows[] = {{1, play->CampButton, 0},
+                      {2, play->InventoryButton, 1},
+                      {3, play->MapButton, 2},
+                      {1, play->CampButton, 0},
+                      {0, nullptr, -1},
+                      {19, well, 0},
+                      {2, play->InventoryButton, 1},
+                      {9, well, 0},
+                      {0, nullptr, -1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
     SetRecommendedTarget(row.code);
-    Frame(0.1f);
-    if (row.button != nullptr) {
-      EXPECT_EQ(play->Recommended, row.button);
+    for (int32_t i = 0; i < 3; ++i) Frame(0.1f);
+    EXPECT_EQ(play->Recommended, row.target);
+    EXPECT_EQ(arrow->Visible, row.target != nullptr);
+    if (row.target != nullptr) {
       EXPECT_EQ(play->RecommendedArrow, row.arrow);
-    } else {
-      // The form leaves sites to recommend themselves; none of its buttons is.
-      for (TGuiControl* button : {static_cast<TGuiControl*>(play->ExitButton),
-                                  static_cast<TGuiControl*>(play->CampButton),
-                                  static_cast<TGuiControl*>(play->InventoryButton),
-                                  static_cast<TGuiControl*>(play->MapButton)})
-        EXPECT_NE(play->Recommended, button);
-      if (play->Recommended != nullptr) {
-        EXPECT_EQ(play->Recommended->Group, "SiteControl");
-      }
+      ExpectArrowBeside(arrow, row.target, row.arrow);
     }
   }
 }

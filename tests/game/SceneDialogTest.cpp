@@ -39,20 +39,34 @@ constexpr const char* Check = "\xEE\x80\x8B";
 // A control as "class" or "class:Name".
 std::string Describe(TGuiControl* c) {
   std::string kind = "control";
-  if (dynamic_cast<TGuiControlCanvas*>(c)) kind = "canvas";
-  else if (dynamic_cast<TGuiControlPlate*>(c)) kind = "plate";
-  else if (dynamic_cast<TGuiControlBorder*>(c)) kind = "border";
-  else if (dynamic_cast<TGuiControlPicture*>(c)) kind = "picture";
-  else if (dynamic_cast<TGuiControlLabel*>(c)) kind = "label";
-  else if (dynamic_cast<TGuiControlButtonLink*>(c)) kind = "link";
-  else if (dynamic_cast<TGuiControlButtonCustom*>(c)) kind = "button";
-  else if (dynamic_cast<TGuiControlButton*>(c)) kind = "stock button";
-  else if (dynamic_cast<TGuiControlRecommendedArrow*>(c)) kind = "arrow";
-  else if (dynamic_cast<TGuiControlPropLossFloat*>(c)) kind = "floating loss";
-  else if (dynamic_cast<TGuiControlPropLoss*>(c)) kind = "loss";
-  else if (dynamic_cast<TGuiControlPropRewardClick*>(c)) kind = "clickable reward";
-  else if (dynamic_cast<TGuiControlPropReward*>(c)) kind = "reward";
-  else if (dynamic_cast<TGuiControlPropRequirement*>(c)) kind = "requirement";
+  if (dynamic_cast<TGuiControlCanvas*>(c))
+    kind = "canvas";
+  else if (dynamic_cast<TGuiControlPlate*>(c))
+    kind = "plate";
+  else if (dynamic_cast<TGuiControlBorder*>(c))
+    kind = "border";
+  else if (dynamic_cast<TGuiControlPicture*>(c))
+    kind = "picture";
+  else if (dynamic_cast<TGuiControlLabel*>(c))
+    kind = "label";
+  else if (dynamic_cast<TGuiControlButtonLink*>(c))
+    kind = "link";
+  else if (dynamic_cast<TGuiControlButtonCustom*>(c))
+    kind = "button";
+  else if (dynamic_cast<TGuiControlButton*>(c))
+    kind = "stock button";
+  else if (dynamic_cast<TGuiControlRecommendedArrow*>(c))
+    kind = "arrow";
+  else if (dynamic_cast<TGuiControlPropLossFloat*>(c))
+    kind = "floating loss";
+  else if (dynamic_cast<TGuiControlPropLoss*>(c))
+    kind = "loss";
+  else if (dynamic_cast<TGuiControlPropRewardClick*>(c))
+    kind = "clickable reward";
+  else if (dynamic_cast<TGuiControlPropReward*>(c))
+    kind = "reward";
+  else if (dynamic_cast<TGuiControlPropRequirement*>(c))
+    kind = "requirement";
   return c->Name.empty() ? kind : kind + ":" + c->Name;
 }
 
@@ -365,7 +379,8 @@ struct AnswerCase {
   const char* site;
   int32_t scene;
   host::TKey key;
-  int32_t avatarState;  // 6: still waiting, 7: continues, 1: left the site
+  int32_t avatarState;            // 6: still waiting, 7: continues, 1: left the site
+  const char* clicked = nullptr;  // answered by a mouse click on this control instead of the key
 };
 
 const AnswerCase AnswerCases[] = {
@@ -380,6 +395,11 @@ const AnswerCase AnswerCases[] = {
     {"floating text: Enter continues", "LandingPath", 0, host::keyReturn, 7},
     {"barter: Enter continues without an exchange", "Mill", 0, host::keyReturn, 7},
     {"make: Escape leaves", "Campfire", 0, host::keyEscape, 1},
+    {"text: a click on Accept continues", "Footprints", 0, host::keyReturn, 7, "Accept"},
+    {"text stop: a click on Cancel leaves", "GullCry", 0, host::keyEscape, 1, "Cancel"},
+    {"unmet requirement: a click on Accept does nothing", "FerrymanHut", 0, host::keyReturn, 6,
+     "Accept"},
+    {"floating reward: a click takes it", "Driftwood", 0, host::keyReturn, 7, "Accept"},
 };
 
 TEST_F(SceneDialog, AnswersReachTheAvatarOnce) {
@@ -389,7 +409,23 @@ TEST_F(SceneDialog, AnswersReachTheAvatarOnce) {
     TScene* scene = SceneOf(c.site, c.scene);
     GetAvatar()->Counts[0] = 9;
     OpenFully(scene);
-    Frame(0.05f, {c.key});
+    TPoint at{};
+    if (c.clicked) {
+      TGuiControl* control = dialog->FindControl(c.clicked);
+      ASSERT_NE(control, nullptr);
+      at = {dialog->Panel->X + control->X, dialog->Panel->Y + control->Y};
+    }
+    // Over, down, up as a person clicks; or the key.
+    auto answer = [&] {
+      if (!c.clicked) return Frame(0.05f, {c.key});
+      MoveTo(at);
+      Frame(0.05f);
+      Press();
+      Frame(0.05f);
+      Release();
+      Frame(0.05f);
+    };
+    answer();
     EXPECT_EQ(GetAvatar()->State, c.avatarState);
     if (c.avatarState == 6) {
       EXPECT_TRUE(dialog->AcceptsInput);
@@ -399,7 +435,7 @@ TEST_F(SceneDialog, AnswersReachTheAvatarOnce) {
       EXPECT_FALSE(dialog->AcceptsInput);
       GetAvatar()->State = 6;
       Frame(0.05f, {});
-      Frame(0.05f, {c.key});
+      answer();
       EXPECT_EQ(GetAvatar()->State, 6);
     }
     if (scene->IsBarter() && c.avatarState == 7) {
