@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -785,15 +786,19 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
     picture = Screen();
     KeepScreenshot(picture, "play-screen-resumed");
     // The same sites and the same cleared fog, give or take what moves (the water, the fog's
-    // clouds): the screen is far closer to the one at the quit than that was to the one before
-    // the visit, and each opened site shows its marker again.
-    const double sinceQuit = MeanDifference(beforeQuit, picture, -780, -430, 780, 430);
-    EXPECT_LT(sinceQuit, MeanDifference(beforeVisit, beforeQuit, -780, -430, 780, 430) / 2);
-    for (TPixel site : {TPixel{500, 350}, TPixel{100, 350}, TPixel{-300, -250}}) {
-      SCOPED_TRACE(std::to_string(site.X) + ", " + std::to_string(site.Y));
-      const float left = site.X - 30.0f, top = site.Y - 30.0f;
-      EXPECT_LT(MeanDifference(beforeQuit, picture, left, top, left + 60.0f, top + 60.0f),
-                MeanDifference(beforeVisit, picture, left, top, left + 60.0f, top + 60.0f));
+    // clouds): each opened site's marker and each tile the visit revealed (column, row) look as
+    // at the quit, not as before the visit.
+    std::vector<std::array<float, 4>> places;
+    for (TPixel site : {TPixel{500, 350}, TPixel{100, 350}, TPixel{-300, -250}})
+      places.push_back({site.X - 30.0f, site.Y - 30.0f, site.X + 30.0f, site.Y + 30.0f});
+    for (TPixel tile : {TPixel{2, 1}, TPixel{2, 2}, TPixel{4, 7}}) {
+      const float left = -800.0f + 200.0f * tile.X, top = -450.0f + 100.0f * tile.Y;
+      places.push_back({left + 25.0f, top + 25.0f, left + 175.0f, top + 75.0f});
+    }
+    for (const auto& r : places) {
+      SCOPED_TRACE(std::to_string(r[0]) + ", " + std::to_string(r[1]));
+      EXPECT_LT(MeanDifference(beforeQuit, picture, r[0], r[1], r[2], r[3]),
+                MeanDifference(beforeVisit, picture, r[0], r[1], r[2], r[3]));
     }
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
