@@ -90,6 +90,9 @@ void RenderFrameOpenGl(benchmark::State& state) {
     return;
   }
   BuildScene(run);
+  // The first frames upload the textures and build the shaders; timed, they would stand for
+  // every frame.
+  for (int32_t i = 0; i < 3; ++i) RenderFrame();
   for (auto _ : state) {
     if (!RenderFrame()) state.SkipWithError("no frame");
   }
