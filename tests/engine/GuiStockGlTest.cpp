@@ -35,14 +35,6 @@ constexpr int32_t WindowWidth = 800;
 class GlStockDialogs : public GlGuiTest {
  protected:
   GlStockDialogs() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
-  void MoveTo(TPoint p) {
-    const TCanvas* screen = GetScreenCanvas();
-    const auto x =
-        static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
-    const auto y =
-        static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
-    WindowProcedure({host::msgMouseMove, x, y, 0});
-  }
 };
 
 // A screen of the test title: a plate over the whole screen, a title, two buttons and a row of

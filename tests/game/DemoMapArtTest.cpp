@@ -14,6 +14,7 @@
 #include "game/GamePool.h"
 #include "game/GameScenario.h"
 #include "game/gui/GameGuiControlMap.h"
+#include "tests/game/DemoArtFixture.h"
 #include "tests/support/VideoFixture.h"
 #include "tools/DemoMapArt.h"
 
@@ -21,19 +22,8 @@ using namespace testing_support;
 
 namespace {
 
-class DemoMapArt : public VideoTest {
+class DemoMapArt : public game_testing::DemoArtTest {
  protected:
-  void SetUp() override {
-    VideoTest::SetUp();
-    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
-    StartVideo();
-    InitializeEffects();
-  }
-  void TearDown() override {
-    FinalizeEffects();
-    VideoTest::TearDown();
-  }
-
   // The opacity (0 to 1) of a texture's pixel under the point (x, y) of a segment, both 0 to 1
   // across it.
   double Opacity(TTexture* texture, int32_t segment, double x, double y) {

@@ -28,6 +28,7 @@
 #include "game/gui/GameGuiControlSite.h"
 #include "game/gui/GameGuiControls.h"
 #include "tests/engine/EffectsFixture.h"
+#include "tests/game/DemoArtFixture.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GlFixture.h"
 #include "tests/support/GoldenPicture.h"
@@ -283,7 +284,8 @@ TEST_F(GuiControls, LinkLightsUpWhileHovered) {
 TEST_F(GuiControls, ButtonsSoundOnFocusAndClickAndAnIconlessSiteStaysQuiet) {
   auto* button = Add<TGuiControlButtonCustom>({0, 0, 60, 60});
   auto* link = Add<TGuiControlButtonLink>({0, 100, 200, 40});
-  for (TGuiControl* control : {static_cast<TGuiControl*>(button), static_cast<TGuiControl*>(link)}) {
+  for (TGuiControl* control :
+       {static_cast<TGuiControl*>(button), static_cast<TGuiControl*>(link)}) {
     control->MouseEnter();
     EXPECT_EQ(Playing(control, "G8ButtonFocus"), 1);
     control->Click();
@@ -369,10 +371,12 @@ TEST_F(GuiControls, ArrowFadesInAndOutAtFivePerSecond) {
       {"in", [] {}, 1.0f, true},
       {"form inactive", [&] { form.Active = false; }, 0.5f, true},
       {"out", [] {}, 0.0f, false},
-      {"active, target hidden", [&] {
+      {"active, target hidden",
+       [&] {
          form.Active = true;
          target->SetVisible(false);
-       }, 0.0f, false},
+       },
+       0.0f, false},
       {"target shown: in from 0", [&] { target->SetVisible(true); }, 0.5f, true},
       {"cleared", [&] { form.Recommended = nullptr; }, 0.0f, false},
   };
@@ -403,9 +407,9 @@ TEST_F(GuiControls, SiteHitsACircleInsideItsBox) {
   const struct {
     TPoint P;
     bool Hit;
-  } cases[] = {{{100, 50}, true},  {{129.9f, 50}, true}, {{130, 50}, false}, {{100, 20.1f}, true},
-               {{121, 71}, true},  {{122, 72}, false},   {{130, 80}, false},  {{70, 20}, false},
-               {{131, 50}, false}};
+  } cases[] = {{{100, 50}, true},    {{129.9f, 50}, true}, {{130, 50}, false},
+               {{100, 20.1f}, true}, {{121, 71}, true},    {{122, 72}, false},
+               {{130, 80}, false},   {{70, 20}, false},    {{131, 50}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.P.X << ", " << c.P.Y);
     EXPECT_EQ(site->HitTest(c.P), c.Hit);
@@ -666,19 +670,7 @@ TEST_F(GuiControls, SitesTakeTheRecommendationByTheScenarioCode) {
 // ---------------------------------------------------------------------------------------------
 // The demo folder's art
 
-class DemoControlArt : public VideoTest {
- protected:
-  void SetUp() override {
-    VideoTest::SetUp();
-    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
-    StartVideo();
-    InitializeEffects();
-  }
-  void TearDown() override {
-    FinalizeEffects();
-    VideoTest::TearDown();
-  }
-};
+class DemoControlArt : public game_testing::DemoArtTest {};
 
 TEST_F(DemoControlArt, EveryPieceTheControlsNameLoads) {
   const struct {
@@ -705,8 +697,9 @@ TEST_F(DemoControlArt, EveryPieceTheControlsNameLoads) {
     EXPECT_NE(static_cast<TNamedItem*>(effect->Emitters.GetFirst())->Name, "1");
   }
   for (const char* name : {"G8ButtonFocus", "G8ButtonClick"})
-    EXPECT_TRUE(std::filesystem::exists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ".wav") ||
-                std::filesystem::exists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ".spx"))
+    EXPECT_TRUE(
+        std::filesystem::exists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ".wav") ||
+        std::filesystem::exists(std::string(QM_DEMO_FOLDER) + "Ordinary/" + name + ".spx"))
         << name;
 }
 
@@ -816,7 +809,8 @@ TEST_F(GlControls, ButtonsLinksSitesAndTheArrow) {
   const char* glyphs[] = {"\xEE\x80\x8D", "\xEE\x80\x8E", "\xEE\x80\x89", "\xEE\x80\x8F"};
   std::vector<TGuiControl*> looks[3];
   for (int32_t i = 0; i < 4; ++i)
-    looks[0].push_back(Add<TGuiControlButtonCustom>({-600.0f + 100.0f * i, -330, 60, 60}, glyphs[i]));
+    looks[0].push_back(
+        Add<TGuiControlButtonCustom>({-600.0f + 100.0f * i, -330, 60, 60}, glyphs[i]));
   looks[1] = {Add<TGuiControlButtonCustom>({-120, -330, 200, 60}, "Accept"),
               Add<TGuiControlButtonCustom>({120, -330, 200, 60}, "Hovered"),
               Add<TGuiControlButtonCustom>({360, -330, 200, 60}, "Pressed"),

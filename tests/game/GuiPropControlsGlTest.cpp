@@ -38,14 +38,6 @@ class GlPropControls : public GlGuiTest {
     GlGuiTest::TearDown();
     SetRandomSource(nullptr);
   }
-  void MoveTo(TPoint p) {
-    const TCanvas* screen = GetScreenCanvas();
-    const auto x =
-        static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
-    const auto y =
-        static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
-    WindowProcedure({host::msgMouseMove, x, y, 0});
-  }
 };
 
 TEST_F(GlPropControls, EveryVariantOverAPlateMatchesItsGoldenPicture) {

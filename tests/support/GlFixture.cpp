@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -83,6 +84,15 @@ void GlGuiTest::Frame() {
   UpdateEffects();
   ASSERT_TRUE(RenderFrame());
   SetFrameStamp(GetFrameStamp() + 1);
+}
+
+void GlGuiTest::MoveTo(TPoint p) {
+  const TCanvas* screen = GetScreenCanvas();
+  const auto x =
+      static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
+  const auto y =
+      static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
+  WindowProcedure({host::msgMouseMove, x, y, 0});
 }
 
 std::string Hex(uint32_t value) {

@@ -42,6 +42,8 @@ class GlGuiTest : public GlVideoTest {
   // One frame of 16 ms: the window's input step, the clock, the GUI step, the effects and the
   // drawing.
   void Frame();
+  // The pointer moved to a design point of the screen, through the window's message.
+  void MoveTo(TPoint p);
 };
 
 // "AARRGGBB".
