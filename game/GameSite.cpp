@@ -162,15 +162,32 @@ void TSite::Complete(int32_t recordedRespawnTime) {
   if (RespawnsAtOnce()) Runs = AddAmounts(Completions, 1);
 }
 
-TScene* TSite::CurrentScene() {
-  auto* scene = static_cast<TScene*>(Scenes->GetLast());
-  if (!scene || scene->RunCount > Completions) return nullptr;
-  // Back to the first scene of the current round, then on to the first that can run.
+namespace {
+
+// The first scene of the site's current round; nullptr when every round is done.
+TScene* RoundStart(const TContainer& scenes, int32_t completions) {
+  auto* scene = static_cast<TScene*>(scenes.GetLast());
+  if (!scene || scene->RunCount > completions) return nullptr;
   for (auto* previous = static_cast<TScene*>(scene->GetPrev());
        previous && previous->RunCount == scene->RunCount;
        previous = static_cast<TScene*>(scene->GetPrev()))
     scene = previous;
-  return scene->FirstRunnable();
+  return scene;
+}
+
+}  // namespace
+
+TScene* TSite::CurrentScene() {
+  // Back to the first scene of the current round, then on to the first that can run.
+  TScene* scene = RoundStart(*Scenes, Completions);
+  return scene ? scene->FirstRunnable() : nullptr;
+}
+
+TScene* TSite::UpcomingScene() const {
+  for (TScene* scene = RoundStart(*Scenes, Completions); scene;
+       scene = static_cast<TScene*>(scene->GetNext()))
+    if (scene->CanRun()) return scene;
+  return nullptr;
 }
 
 TScene* TSite::AddScene() {

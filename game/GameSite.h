@@ -106,6 +106,9 @@ class TSite : public TNamedItem {
   // The scene the next run step starts with: the first runnable scene of the current round that
   // has not run yet (scenes passed over count as run); nullptr when none is left.
   TScene* CurrentScene();
+  // The scene CurrentScene would give, found without counting the scenes passed over: for what
+  // the screen shows, which must not change the state the event log replays.
+  TScene* UpcomingScene() const;
   TScene* AddScene();
   void GetCaptionKey(std::string& key) const;
 };

@@ -51,21 +51,6 @@ constexpr int32_t StateBusyLast = 9;
 constexpr int32_t TargetSites = 9;
 constexpr int32_t TargetStartSites = 19;
 
-// The scene the site's next run step would start with, found as TSite::CurrentScene finds it but
-// without counting the scenes it passes over: that count belongs to the avatar's run, and a marker
-// drawn on screen must not change the game state the event log replays.
-TScene* UpcomingScene(const TSite& site) {
-  auto* scene = static_cast<TScene*>(site.Scenes->GetLast());
-  if (scene == nullptr || scene->RunCount > site.Completions) return nullptr;
-  for (auto* previous = static_cast<TScene*>(scene->GetPrev());
-       previous != nullptr && previous->RunCount == scene->RunCount;
-       previous = static_cast<TScene*>(scene->GetPrev()))
-    scene = previous;
-  for (; scene != nullptr; scene = static_cast<TScene*>(scene->GetNext()))
-    if (scene->CanRun()) return scene;
-  return nullptr;
-}
-
 void CreateEmittingPerformer(TPerformer*& performer, const TGuiControl& control, int32_t layer,
                              const char* effect) {
   if (performer != nullptr) return;
@@ -131,7 +116,7 @@ void TGuiControlSite::Update() {
       SetMain(site->Main && site->Completions == 0);
       RequirementScene = nullptr;
       if (site->Runs > site->Completions) {
-        TScene* scene = UpcomingScene(*site);
+        TScene* scene = site->UpcomingScene();
         if (scene != nullptr && scene->IsRequirementDialog()) RequirementScene = scene;
       }
     }
@@ -139,8 +124,7 @@ void TGuiControlSite::Update() {
 
     const bool atRest = avatar != nullptr && avatar->State == StateRest;
     const int32_t target = GetRecommendedTarget();
-    if (target == TargetSites ||
-        (target == TargetStartSites && site->Region == GetStartRegion())) {
+    if (target == TargetSites || (target == TargetStartSites && site->Region == GetStartRegion())) {
       SetEnabled(atRest);
       if (!NoIcon && (RequirementScene == nullptr || RequirementsMet))
         Form->SetRecommended(this, site->Position.Y < TopBand ? ArrowBelowLeft : ArrowAboveLeft);
@@ -165,8 +149,7 @@ void TGuiControlSite::Render(bool visible) {
     ReleasePerformer(BasePerformer);
     return;
   }
-  const TPoint at =
-      Pressed ? TPoint{X + GuiPressOffset, Y + GuiPressOffset} : TPoint{X, Y};
+  const TPoint at = Pressed ? TPoint{X + GuiPressOffset, Y + GuiPressOffset} : TPoint{X, Y};
 
   CreateEmittingPerformer(BasePerformer, *this, Layer + GuiPictureLayer, "G2Site");
   PlacePerformer(BasePerformer, at, Alpha);
