@@ -17,6 +17,7 @@
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogAchievements.h"
 #include "game/gui/GameGuiDialogScene.h"
+#include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiFormPlay.h"
 #include "game/gui/GameGuiHints.h"
 #include "game/gui/GameGuiTransitions.h"
@@ -80,7 +81,11 @@ void InitializeGameGui() {
   if (debug) RegisterHint(new TGuiHintDefault("Default", 0.75f, 0.0f, 0.0f));
 
   SetExecutionTrack("Creating dialogs");
-  // "MessageCustom", "QueryCustom", "InputLineCustom", "Settings" and "About" go first.
+  RegisterTitleDialog<TGuiDialogMessageCustom>("MessageCustom");
+  RegisterTitleDialog<TGuiDialogQueryCustom>("QueryCustom");
+  RegisterTitleDialog<TGuiDialogInputLineCustom>("InputLineCustom");
+  RegisterTitleDialog<TGuiDialogSettings>("Settings");
+  RegisterTitleDialog<TGuiDialogAbout>("About");
   RegisterTitleDialog<TGuiDialogAchievement>("Achievement");
   RegisterTitleDialog<TGuiDialogAchievements>("Achievements");
   RegisterTitleDialog<TGuiDialogScene>("Scene");

@@ -297,7 +297,7 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
   for (std::vector<TDemoFile> files :
        {DemoTextureFiles(), DemoMapArtFiles(), DemoFontFiles(), MakeDemoSounds(), DemoEffectFiles(),
         DemoControlArtFiles(), DemoPropArtFiles(), DemoScreenArtFiles(), DemoAchievementArtFiles(),
-        DemoSceneArtFiles()}) {
+        DemoSceneArtFiles(), DemoInventoryArtFiles(), DemoTitleArtFiles(), DemoDialogArtFiles()}) {
     for (TDemoFile& file : files) made.push_back(std::move(file));
   }
   if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {

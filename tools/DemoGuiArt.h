@@ -20,3 +20,9 @@ std::vector<TDemoFile> DemoScreenArtFiles();
 std::vector<TDemoFile> DemoAchievementArtFiles();
 // What the scene dialog draws beyond the shared frames.
 std::vector<TDemoFile> DemoSceneArtFiles();
+// The inventory's group headers.
+std::vector<TDemoFile> DemoInventoryArtFiles();
+// The branding pictures of the splash screen and the menu's art.
+std::vector<TDemoFile> DemoTitleArtFiles();
+// The frames and the volume dots of the settings and about panels.
+std::vector<TDemoFile> DemoDialogArtFiles();

@@ -20,6 +20,7 @@
 #include "game/gui/GameGuiCursors.h"
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogAchievements.h"
+#include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiDialogScene.h"
 #include "game/gui/GameGuiFormPlay.h"
 #include "game/gui/GameGuiHints.h"
@@ -101,12 +102,14 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     std::vector<std::string> Arguments;
     std::vector<std::string> Cursors, Hints, Dialogs;
   } runs[] = {
-      {"plain", {}, {"Custom"}, {"Custom"}, {"Achievement", "Achievements", "Scene"}},
+      {"plain", {}, {"Custom"}, {"Custom"}, {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
+        "Achievements", "Scene"}},
       {"debug",
        {"-debug"},
        {"Custom", "Default"},
        {"Custom", "Default"},
-       {"Achievement", "Achievements", "Scene"}},
+       {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
+        "Achievements", "Scene"}},
   };
   const std::vector<std::string> transitions = {"Splash", "Fade", "FadeBeginning", "FadeAfterWhile",
                                                 "FadeEnding"};
@@ -141,6 +144,11 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     EXPECT_NE(dynamic_cast<TGuiDialogAchievement*>(FindGuiDialog("Achievement")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogAchievements*>(FindGuiDialog("Achievements")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogScene*>(FindGuiDialog("Scene")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogMessageCustom*>(FindGuiDialog("MessageCustom")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogQueryCustom*>(FindGuiDialog("QueryCustom")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogInputLineCustom*>(FindGuiDialog("InputLineCustom")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogSettings*>(FindGuiDialog("Settings")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogAbout*>(FindGuiDialog("About")), nullptr);
     for (const std::string& name : run.Dialogs) {
       SCOPED_TRACE(name);
       TGuiDialog* dialog = FindGuiDialog(name);

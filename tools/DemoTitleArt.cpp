@@ -1,0 +1,6 @@
+#include "tools/DemoGuiArt.h"
+
+// Nothing yet.
+std::vector<TDemoFile> DemoTitleArtFiles() {
+  return {};
+}
