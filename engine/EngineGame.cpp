@@ -17,6 +17,7 @@
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogAchievements.h"
 #include "game/gui/GameGuiDialogScene.h"
+#include "game/gui/GameGuiDialogInventory.h"
 #include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiFormPlay.h"
 #include "game/gui/GameGuiHints.h"
@@ -89,7 +90,11 @@ void InitializeGameGui() {
   RegisterTitleDialog<TGuiDialogAchievement>("Achievement");
   RegisterTitleDialog<TGuiDialogAchievements>("Achievements");
   RegisterTitleDialog<TGuiDialogScene>("Scene");
-  // "Inventory" follows the scene dialog, and with "-debug" "ShowAllProps" comes last.
+  RegisterTitleDialog<TGuiDialogInventory>("Inventory");
+  // The debug chooser of props: the plain cursor, and it shows at once.
+  if (debug)
+    RegisterDialog(
+        CreateGuiForm<TGuiDialogShowAllProps>("ShowAllProps", "Default", "Custom", 0.0f, 0.0f));
 
   SetExecutionTrack("Creating transitions");
   RegisterCoverTransitions();

@@ -22,6 +22,7 @@
 #include "game/gui/GameGuiDialogAchievements.h"
 #include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiDialogScene.h"
+#include "game/gui/GameGuiDialogInventory.h"
 #include "game/gui/GameGuiFormPlay.h"
 #include "game/gui/GameGuiHints.h"
 #include "game/gui/GameGuiTransitions.h"
@@ -103,13 +104,13 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     std::vector<std::string> Cursors, Hints, Dialogs;
   } runs[] = {
       {"plain", {}, {"Custom"}, {"Custom"}, {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
-        "Achievements", "Scene"}},
+        "Achievements", "Scene", "Inventory"}},
       {"debug",
        {"-debug"},
        {"Custom", "Default"},
        {"Custom", "Default"},
        {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
-        "Achievements", "Scene"}},
+        "Achievements", "Scene", "Inventory", "ShowAllProps"}},
   };
   const std::vector<std::string> transitions = {"Splash", "Fade", "FadeBeginning", "FadeAfterWhile",
                                                 "FadeEnding"};
@@ -144,12 +145,23 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     EXPECT_NE(dynamic_cast<TGuiDialogAchievement*>(FindGuiDialog("Achievement")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogAchievements*>(FindGuiDialog("Achievements")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogScene*>(FindGuiDialog("Scene")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiDialogInventory*>(FindGuiDialog("Inventory")), nullptr);
+    if (run.Arguments.empty()) {
+      EXPECT_EQ(FindGuiDialog("ShowAllProps"), nullptr);
+    } else {
+      TGuiDialog* chooser = FindGuiDialog("ShowAllProps");
+      ASSERT_NE(dynamic_cast<TGuiDialogShowAllProps*>(chooser), nullptr);
+      EXPECT_EQ(chooser->CursorName + "/" + chooser->HintName, "Default/Custom");
+      EXPECT_EQ(std::vector<float>({chooser->FadeInTime, chooser->FadeOutTime}),
+                std::vector<float>({0.0f, 0.0f}));
+    }
     EXPECT_NE(dynamic_cast<TGuiDialogMessageCustom*>(FindGuiDialog("MessageCustom")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogQueryCustom*>(FindGuiDialog("QueryCustom")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogInputLineCustom*>(FindGuiDialog("InputLineCustom")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogSettings*>(FindGuiDialog("Settings")), nullptr);
     EXPECT_NE(dynamic_cast<TGuiDialogAbout*>(FindGuiDialog("About")), nullptr);
     for (const std::string& name : run.Dialogs) {
+      if (name == "ShowAllProps") continue;  // its own cursor and no fades, checked above
       SCOPED_TRACE(name);
       TGuiDialog* dialog = FindGuiDialog(name);
       EXPECT_EQ(dialog->CursorName + "/" + dialog->HintName, "Custom/Custom");
