@@ -1,9 +1,7 @@
 // The inventory's group headers: one sign per kind of prop on a faint rounded tile, drawn in
 // light grey so that the dialog's tint gives them their colour.
 
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 #include "tools/DemoGuiArt.h"
@@ -16,18 +14,17 @@ constexpr int HeaderCell = 90;
 constexpr int HeaderCount = 5;  // property, talent, skill, companion, item
 constexpr double Middle = HeaderCell / 2.0;
 
-TShape Star(int points, double outer, double inner) {
-  std::vector<TShape> spikes;
-  for (int i = 0; i < points; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / points;
-    const double b = a + std::numbers::pi / points;
-    const double c = a - std::numbers::pi / points;
-    spikes.push_back(ConvexPolygon({{Middle, Middle},
-                                    {Middle + inner * std::sin(c), Middle - inner * std::cos(c)},
-                                    {Middle + outer * std::sin(a), Middle - outer * std::cos(a)},
-                                    {Middle + inner * std::sin(b), Middle - inner * std::cos(b)}}));
-  }
-  return Union(spikes);
+// A four-pointed spark: a tall and a wide diamond crossed over a bright middle.
+TShape Spark(double reach, double waist) {
+  return Union({ConvexPolygon({{Middle, Middle - reach},
+                               {Middle + waist, Middle},
+                               {Middle, Middle + reach},
+                               {Middle - waist, Middle}}),
+                ConvexPolygon({{Middle - reach, Middle},
+                               {Middle, Middle - waist},
+                               {Middle + reach, Middle},
+                               {Middle, Middle + waist}}),
+                Disc({Middle, Middle}, waist * 1.2)});
 }
 
 // The sign of each kind, in the order of the kinds.
@@ -48,7 +45,7 @@ std::vector<TShape> HeaderSigns() {
   const TShape sack =
       Union({Disc({Middle, 54}, 19), ConvexPolygon({{37, 24}, {53, 24}, {50, 38}, {40, 38}}),
              Stroke({33, 22}, {57, 22}, 4)});
-  return {Subtract(coins, coinLines), Star(5, 26, 11), hammer, walkers, sack};
+  return {Subtract(coins, coinLines), Spark(28, 7), hammer, walkers, sack};
 }
 
 std::string HeaderSheet() {
