@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/gui/GameGuiControls.h"
 #include "game/gui/GameGuiDialogAchievements.h"
 #include "game/gui/GameGuiDialogInventory.h"
+#include "host/HostSystem.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GuiFixture.h"
 #include "tools/ScenarioWriter.h"
@@ -531,6 +533,18 @@ TEST_F(InventoryDialog, TheDebugChooserListsEveryPropButTheHiddenOnes) {
   ClickOn(chooser->FirstItem);
   UntilClosed(chooser);
   EXPECT_TRUE(inventory->Shown);
+}
+
+// The headers' picture is in the demo folder with a segment for each shown kind, and the
+// sound of the opening beside it.
+TEST(InventoryArt, TheHeadersAndTheOpeningSoundAreInTheDemoFolder) {
+  const std::string ordinary = std::string(QM_DEMO_FOLDER) + "Ordinary/";
+  EXPECT_TRUE(std::filesystem::exists(ordinary + "G2Inventory.tpx"));
+  std::string segments;
+  ASSERT_TRUE(host::ReadWholeFile(ordinary + "G2Inventory.tsg", segments));
+  EXPECT_EQ(segments.substr(0, segments.find_first_of("\r\n")), "SEGMENTS 5");
+  EXPECT_TRUE(std::filesystem::exists(ordinary + "G8SceneDialogOpen.spx") ||
+              std::filesystem::exists(ordinary + "G8SceneDialogOpen.wav"));
 }
 
 }  // namespace
