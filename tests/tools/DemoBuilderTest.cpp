@@ -131,7 +131,10 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
                                           DemoEffectFiles().size() + DemoControlArtFiles().size() +
                                           DemoPropArtFiles().size() + DemoScreenArtFiles().size() +
                                           DemoAchievementArtFiles().size() +
-                                          DemoSceneArtFiles().size()));
+                                          DemoSceneArtFiles().size() +
+                                          DemoInventoryArtFiles().size() +
+                                          DemoTitleArtFiles().size() +
+                                          DemoDialogArtFiles().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),
