@@ -1,4 +1,4 @@
-// The title's settings panel and its question dialog on the OpenGL device, headless, at
+// The title's settings panel, its question, its text entry and its about panel on the OpenGL device, headless, at
 // 1600 x 900, with the demo folder's art and texts, over a screen of the title's cloth and
 // border. Each is compared with its golden picture, kept at half the frame's size;
 // QM_UPDATE_GOLDEN=1 writes the pictures as the new golden files instead.
@@ -48,6 +48,9 @@ class GlTitleDialogs : public GlGuiTest {
         CreateGuiForm<TGuiDialogQueryCustom>("QueryCustom", "Custom", "Custom", 0.3f, 0.3f));
     RegisterDialog(
         CreateGuiForm<TGuiDialogSettings>("Settings", "Custom", "Custom", 0.3f, 0.3f));
+    RegisterDialog(CreateGuiForm<TGuiDialogAbout>("About", "Custom", "Custom", 0.3f, 0.3f));
+    RegisterDialog(CreateGuiForm<TGuiDialogInputLineCustom>("InputLineCustom", "Custom",
+                                                            "Custom", 0.3f, 0.3f));
     TTestForm* backdrop = AddTestForm("Backdrop", "Custom");
     backdrop->Build = [](TTestForm& form) {
       form.Pen = {0, 0, 1564, 864};
@@ -98,6 +101,19 @@ TEST_F(GlTitleDialogs, TheQuestion) {
   ASSERT_NO_FATAL_FAILURE(Show("QueryCustom", "QueryExitToMenu", {-110.0f, 70.0f}));
   EXPECT_TRUE(FindGuiDialog("QueryCustom")->FindControl("Yes")->Hovered);
   ExpectPicture("QueryCustomDialog");
+}
+
+// The about panel with the demo's version, titles and credits.
+TEST_F(GlTitleDialogs, TheAboutPanel) {
+  ASSERT_NO_FATAL_FAILURE(Show("About", "", {700.0f, 400.0f}));
+  ExpectPicture("AboutDialog");
+}
+
+// The text entry above the middle, given a text, its caret at the end.
+TEST_F(GlTitleDialogs, TheTextEntry) {
+  ShowDialog("InputLineCustom", "ButtonProfiles", "Tester", 0, 0);
+  for (int32_t i = 0; i < 40; ++i) Frame();
+  ExpectPicture("TextEntryDialog");
 }
 
 }  // namespace
