@@ -3,6 +3,7 @@
 // the settings panel and the about panel.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/EngineGuiDialogs.h"
 #include "engine/EngineGui.h"
@@ -30,8 +31,13 @@ class TGuiDialogQueryCustom : public TGuiDialogQuery {
   void Render() override;
 };
 
+// The second value's flags beyond TextRequired: 4 shows no "Cancel" (and Escape does nothing),
+// 8 cleans the entered text with the name filter.
 class TGuiDialogInputLineCustom : public TGuiDialogInputLine {
  public:
+  static constexpr TGuiValue NoCancel = 4;
+  static constexpr TGuiValue CleanText = 8;
+
   TGuiControlScreenCover* Cover = nullptr;
   TGuiControlCanvas* Panel = nullptr;
 
@@ -44,6 +50,7 @@ class TGuiDialogInputLineCustom : public TGuiDialogInputLine {
 class TGuiDialogSettings : public TGuiDialog {
  public:
   bool ShownFullScreen = false;  // the display mode the panel last showed
+  std::string ShownLanguage;     // the language whose texts the panel last showed
   TGuiControlScreenCover* Cover = nullptr;
   TGuiControlCanvas* Panel = nullptr;
 

@@ -532,7 +532,8 @@ TEST_F(DemoAchievements, EachHasItsOwnIconAndEveryTextInBothLanguages) {
 }
 
 // The demo played with the real popup: its first rest offers "SetOut"; OK records it, and the
-// avatar, active again once the popup has faded, finds nothing more to offer and rests.
+// avatar, active again once the popup has faded, finds nothing more to offer and rests. The
+// store hears of it once, the popup never comes back, and the list shows it earned.
 class DemoPopup : public GuiTest {
  protected:
   void SetUp() override {
@@ -569,6 +570,7 @@ TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
   EXPECT_EQ(popup->Achievement->Name, "SetOut");
   EXPECT_EQ(GetAvatar()->State, 3);
   const int32_t id = popup->Achievement->Id;
+  const int32_t sent = store.Store().StoreStatsCalls;
 
   Frame(0.05f, {host::keyReturn});
   for (int32_t i = 0; i < 40; ++i) Frame(0.05f);
@@ -576,6 +578,37 @@ TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
   EXPECT_EQ(GetAvatar()->State, 0);
   EXPECT_TRUE(GetCurrentPlayer()->HasAchievement(id));
   EXPECT_EQ(FindEarnedAchievement(), nullptr);
+  // Sent to the store once, and never announced again while the game runs on.
+  EXPECT_TRUE(store.Store().Achieved.count(GetAchievementStoreName(id)));
+  EXPECT_EQ(store.Store().StoreStatsCalls, sent + 1);
+  for (int32_t i = 0; i < 200; ++i) {
+    Frame(0.05f);
+    ASSERT_FALSE(popup->Shown) << i;
+  }
+  EXPECT_EQ(store.Store().StoreStatsCalls, sent + 1);
+  const std::vector<int32_t>& held = GetCurrentPlayer()->Achievements;
+  EXPECT_EQ(std::count(held.begin(), held.end(), id), 1);
+
+  // Listed as earned: its own icon in full colour with the glow behind it.
+  auto* list = CreateGuiForm<TGuiDialogAchievements>("Achievements", "Custom", "Custom", 0.3f, 0.3f);
+  RegisterDialog(list);
+  ShowDialog("Achievements", "", "", 0, 0);
+  Frame(0.05f);
+  int32_t index = 0;
+  for (TItem* item = GetAchievements().GetFirst(); item && static_cast<TAchievement*>(item)->Id != id;
+       item = item->GetNext())
+    ++index;
+  std::vector<TGuiControl*> icons;
+  for (TItem* item = list->Controls->GetFirst(); item; item = item->GetNext())
+    if (static_cast<TGuiControl*>(item)->TextureName == "G2AchievementIcons")
+      icons.push_back(static_cast<TGuiControl*>(item));
+  ASSERT_LT(index, static_cast<int32_t>(icons.size()));
+  const TGuiControl* icon = icons[static_cast<size_t>(index)];
+  EXPECT_EQ(icon->Segment, Named<TAchievement>(GetAchievements(), "SetOut")->IconFrame);
+  EXPECT_EQ(icon->Shading, shadingDefault);
+  EXPECT_EQ(icon->Alpha, 1.0f);
+  const auto* glow = static_cast<const TGuiControl*>(icon->GetPrev());
+  EXPECT_EQ(glow->EffectName, "G2AchievementCompleted");
 }
 
 }  // namespace
