@@ -308,6 +308,29 @@ TEST_F(SceneRows, TheCountUpRunsItsThreePhases) {
   EXPECT_FALSE(dialog->FindControl("ChangePerf")->Enabled);
 }
 
+// A site whose action points at the exchange: first at the first pair's button, then, once
+// something is counted, at Accept.
+TEST_F(SceneRows, TheExchangeActionPointsAtTheButtonThenAtAccept) {
+  Start();
+  for (const char* site : {"Mill", "Campfire"}) {
+    SCOPED_TRACE(site);
+    TScene* scene = SceneOf(site, 0);
+    scene->Site->ActionCode = 113;
+    Hold({{"Coins", 9}, {"Herbs", 9}});
+    OpenFully(scene);
+    const char* exchange = scene->IsBarter() ? "ChangePerf1" : "ChangePerf";
+    EXPECT_EQ(dialog->Recommended, dialog->FindControl(exchange));
+    EXPECT_EQ(dialog->RecommendedArrow, 0);
+    EXPECT_NE(Controls().find("arrow"), std::string::npos);
+    Exchange(exchange);
+    EXPECT_EQ(dialog->Recommended, dialog->FindControl("Accept"));
+    EXPECT_EQ(dialog->RecommendedArrow, 0);
+    scene->Site->ActionCode = 0;
+    CloseAllDialogs();
+    Frame();
+  }
+}
+
 // Accept, pressed 0.1 s into an exchange, still counts it.
 TEST_F(SceneRows, AcceptDuringAnExchangeCountsIt) {
   Start();
