@@ -70,11 +70,12 @@ void TGuiDialogScene::BuildRows(float x0, float top) {
     Layout4({2, cx}, {3, ctop + h / 2.0f}, {17, w}, {18, h});
   };
   // The left edge of a row of columns centred on x0, relative to x0.
-  auto rowLeft = [](int32_t columns) { return -(ColumnStep * columns - (ColumnStep - CellSize)) / 2.0f; };
+  auto rowLeft = [](int32_t columns) {
+    return -(ColumnStep * columns - (ColumnStep - CellSize)) / 2.0f;
+  };
   auto addCount = [&](const char* name, int32_t slot, float cx, float ctop, bool wide) {
     place(cx, ctop, wide ? WideCount : CellSize, CountHeight);
-    AddControl3(0, CreateControlOf<TGuiControlLabel>, {0, Numbered(name, slot)}, {20, 1},
-                {21, 0});
+    AddControl3(0, CreateControlOf<TGuiControlLabel>, {0, Numbered(name, slot)}, {20, 1}, {21, 0});
   };
   auto addProp = [&](const char* name, int32_t slot, TPropSlot& entry, bool input, float cx,
                      float ctop) {
@@ -104,7 +105,8 @@ void TGuiDialogScene::BuildRows(float x0, float top) {
       const float cx = left + ColumnStep * (i - 1) + CellSize / 2.0f;
       addCount("ChangeCountA", i, cx, top, InputRows == 1);
       addProp("ChangePropA", i, input, true, cx, top + 30.0f);
-      TGuiControl* perform = addExchange(Numbered(ExchangePrefix, i), BarterGlyph, "HintBarter", cx);
+      TGuiControl* perform =
+          addExchange(Numbered(ExchangePrefix, i), BarterGlyph, "HintBarter", cx);
       if (i == 1 && action == ActionExchange) SetRecommended(perform, 0);
       addProp("ChangePropB", i, output, false, cx, top + 220.0f);
       addCount("ChangeCountB", i, cx, top + 310.0f, InputRows == 1);

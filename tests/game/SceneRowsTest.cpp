@@ -92,27 +92,64 @@ struct ExchangeCase {
 
 const std::vector<ExchangeCase>& ExchangeCases() {
   static const std::vector<ExchangeCase> cases = {
-      {"one pair buys while the coins last", "Market", 1, {{"Coins", 9}, {"Herbs", 0}},
-       {"ChangePerf1", "ChangePerf1", "ChangePerf1"}, {2}, {{"Coins", 1}, {"Herbs", 4}}},
-      {"two pairs share one purse", "Mill", 0, {{"Coins", 7}, {"Herbs", 0}, {"Lore", 0}},
-       {"ChangePerf2", "ChangePerf1", "ChangePerf2", "ChangePerf1"}, {2, 1},
+      {"one pair buys while the coins last",
+       "Market",
+       1,
+       {{"Coins", 9}, {"Herbs", 0}},
+       {"ChangePerf1", "ChangePerf1", "ChangePerf1"},
+       {2},
+       {{"Coins", 1}, {"Herbs", 4}}},
+      {"two pairs share one purse",
+       "Mill",
+       0,
+       {{"Coins", 7}, {"Herbs", 0}, {"Lore", 0}},
+       {"ChangePerf2", "ChangePerf1", "ChangePerf2", "ChangePerf1"},
+       {2, 1},
        {{"Coins", 0}, {"Herbs", 2}, {"Lore", 1}}},
-      {"a pair without its output is an empty column", "Mill", 0, {{"Coins", 7}, {"Lore", 0}},
-       {"ChangePerf1", "ChangePerf2"}, {0, 1}, {{"Coins", 4}, {"Lore", 1}},
+      {"a pair without its output is an empty column",
+       "Mill",
+       0,
+       {{"Coins", 7}, {"Lore", 0}},
+       {"ChangePerf1", "ChangePerf2"},
+       {0, 1},
+       {{"Coins", 4}, {"Lore", 1}},
        [](TScene& s) { s.Outputs[0].Prop = nullptr; }},
-      {"a make of one input", "Campfire", 0, {{"Herbs", 5}, {"Courage", 3}},
-       {"ChangePerf", "ChangePerf", "ChangePerf"}, {2}, {{"Herbs", 1}, {"Courage", 5}}},
-      {"a make of two inputs stops at the scarcer", "Workbench", 1,
-       {{"Herbs", 3}, {"Coins", 5}, {"Lore", 0}}, {"ChangePerf", "ChangePerf", "ChangePerf"}, {2},
+      {"a make of one input",
+       "Campfire",
+       0,
+       {{"Herbs", 5}, {"Courage", 3}},
+       {"ChangePerf", "ChangePerf", "ChangePerf"},
+       {2},
+       {{"Herbs", 1}, {"Courage", 5}}},
+      {"a make of two inputs stops at the scarcer",
+       "Workbench",
+       1,
+       {{"Herbs", 3}, {"Coins", 5}, {"Lore", 0}},
+       {"ChangePerf", "ChangePerf", "ChangePerf"},
+       {2},
        {{"Herbs", 1}, {"Coins", 1}, {"Lore", 2}}},
       // Herbs pay 1 and 3 each time: after one make 3 are left, which each slot alone would
       // still allow.
-      {"a prop in two slots pays for both", "Workbench", 1, {{"Herbs", 7}, {"Lore", 0}},
-       {"ChangePerf", "ChangePerf"}, {1}, {{"Herbs", 3}, {"Lore", 1}},
-       [](TScene& s) { s.Inputs[1] = {game_testing::PropNamed("Herbs"), 3}; }},
-      {"a prop in two slots that cannot pay both", "Workbench", 1, {{"Herbs", 3}, {"Lore", 0}},
-       {"ChangePerf"}, {0}, {{"Herbs", 3}, {"Lore", 0}},
-       [](TScene& s) { s.Inputs[1] = {game_testing::PropNamed("Herbs"), 3}; }},
+      {"a prop in two slots pays for both",
+       "Workbench",
+       1,
+       {{"Herbs", 7}, {"Lore", 0}},
+       {"ChangePerf", "ChangePerf"},
+       {1},
+       {{"Herbs", 3}, {"Lore", 1}},
+       [](TScene& s) {
+         s.Inputs[1] = {game_testing::PropNamed("Herbs"), 3};
+       }},
+      {"a prop in two slots that cannot pay both",
+       "Workbench",
+       1,
+       {{"Herbs", 3}, {"Lore", 0}},
+       {"ChangePerf"},
+       {0},
+       {{"Herbs", 3}, {"Lore", 0}},
+       [](TScene& s) {
+         s.Inputs[1] = {game_testing::PropNamed("Herbs"), 3};
+       }},
   };
   return cases;
 }
@@ -199,9 +236,8 @@ TEST_F(SceneRows, RowsStandInTheirBands) {
       EXPECT_FLOAT_EQ(dialog->InputRestY, prop->Y);
       EXPECT_TRUE(static_cast<TGuiControlProp*>(prop)->AlwaysShowAmount);
       EXPECT_NE(dynamic_cast<TGuiControlPropLoss*>(prop), nullptr);
-      EXPECT_EQ(prop->Hint.find(GetScriptText(scriptGame, dialog->Scene->IsBarter()
-                                                              ? "LabelCost"
-                                                              : "LabelResource")),
+      EXPECT_EQ(prop->Hint.find(GetScriptText(
+                    scriptGame, dialog->Scene->IsBarter() ? "LabelCost" : "LabelResource")),
                 0u);
     }
     for (size_t i = 0; i < l.outputs.size(); ++i) {
