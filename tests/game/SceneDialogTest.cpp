@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
 #include "engine/media/EngineAudio.h"
+#include "engine/media/EngineTexts.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
@@ -238,6 +240,53 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Caption, Text("ScenePathToMistvale"));
   EXPECT_EQ(link->Font, font30Game);
+  CloseAllDialogs();
+  Frame();
+
+  // A picture on the left: on the frame's inner left edge, the text 20 right of it, both
+  // centred in the band of the taller one.
+  Open(SceneOf("FerrymanHut", 1));
+  TGuiControl* picture = nullptr;
+  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+    if (dynamic_cast<TGuiControlPicture*>(item)) picture = static_cast<TGuiControl*>(item);
+  label = Label();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(label, nullptr);
+  const float left = -dialog->Panel->Width / 2.0f + 20.0f;
+  const float top = -dialog->Panel->Height / 2.0f + 20.0f;
+  const float band = std::max(picture->Height, label->Height);
+  EXPECT_FLOAT_EQ(picture->X - picture->Width / 2.0f, left);
+  EXPECT_FLOAT_EQ(label->X - label->Width / 2.0f, picture->X + picture->Width / 2.0f + 20.0f);
+  EXPECT_FLOAT_EQ(picture->Y, top + band / 2.0f);
+  EXPECT_FLOAT_EQ(label->Y, top + band / 2.0f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Width, picture->Width + 20.0f + label->Width + 40.0f);
+}
+
+// A long text widens in steps of 100 until it fits its line limit; one that never fits keeps
+// the widest measure and is cut to the limit's height.
+TEST_F(SceneDialog, ALongTextWidensThenIsCut) {
+  Start();
+  TScene* scene = SceneOf("StoneCircle", 1);
+  dialog->Scene = scene;
+  dialog->Site = scene->Site;
+  dialog->AutoAccept = false;
+  const std::string text = Text("SceneStoneTitle") + "\n\n" + Text("SceneStoneText");
+  int32_t lines[5] = {};
+  TPoint sizes[5];
+  for (int32_t step = 0; step < 5; ++step)
+    sizes[step] = MeasureText(text, &lines[step], font30Game, 100.0f + 100.0f * step);
+  ASSERT_GT(lines[0], lines[1]) << "the text must fit fewer lines when wider";
+
+  dialog->PrepareText(lines[0], false, 100.0f);  // fits at once
+  EXPECT_EQ(dialog->TextWidth, sizes[0].X);
+  EXPECT_EQ(dialog->TextHeight, sizes[0].Y);
+  dialog->PrepareText(lines[1], false, 100.0f);  // one step wider
+  EXPECT_EQ(dialog->TextWidth, sizes[1].X);
+  EXPECT_EQ(dialog->TextHeight, sizes[1].Y);
+  dialog->PrepareText(2, false, 100.0f);  // the title, an empty line and the text: never 2
+  EXPECT_EQ(dialog->TextWidth, sizes[4].X);
+  EXPECT_EQ(dialog->TextHeight, 60.0f);
+  EXPECT_EQ(dialog->Text, text);
 }
 
 // ---------------------------------------------------------------------------------------------
