@@ -76,11 +76,12 @@ void TProp::DescribeReward(int32_t count, std::string& text) const {
 }
 
 namespace {
-// The barter and make rows always show their numbers.
+// The barter and make rows always show their numbers, and what the player has as the rows
+// show it while they count exchanges up.
 void DescribeExchange(const TProp& prop, const char* label, const char* sign, int32_t count,
                       std::string& text) {
   text = Label(label) + "\n" + CaptionText(prop) + AmountText(sign, count) + "\n" +
-         Label("LabelIHave") + AmountText("", prop.Amount);
+         Label("LabelIHave") + AmountText("", prop.ShownAmount);
 }
 }  // namespace
 

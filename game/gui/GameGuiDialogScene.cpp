@@ -118,6 +118,7 @@ void TGuiDialogScene::Open() {
   Panel = nullptr;
   InputRows = 0;
   OutputRows = 0;
+  BarterPair = 0;
   CountUpPhase = 0;
   CountUpTime = 0.0f;
   RewardSoundPlayed = false;
@@ -333,7 +334,11 @@ void TGuiDialogScene::Open() {
     }
     default: {
       if (!Text.empty()) addLabel(contentX, contentTop + TextHeight / 2.0f);
-      if (rowCells == 0) break;  // barter and make: their rows come with the exchange
+      if (Scene->IsBarter() || Scene->IsMake()) {
+        BuildRows(contentX, contentTop + TextHeight + 20.0f);
+        break;
+      }
+      if (rowCells == 0) break;
       const float rowTop = contentTop + TextHeight + 20.0f;
       const float firstCentre = contentX - RowWidth(rowCells) / 2.0f + CellSize / 2.0f;
       const bool reward = IsRewardKind(kind);
@@ -463,20 +468,7 @@ void TGuiDialogScene::Click() {
     FinishCountUp();
     if (TAvatar* avatar = GetAvatar()) avatar->ContinueAfterDialog();
     CloseDialog(this);
+  } else if (name.compare(0, 10, "ChangePerf") == 0) {
+    Exchange(name);
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The barter and make rows are not built yet: no exchange runs, and such a scene is accepted
-// with all its counts at 0.
-
-void TGuiDialogScene::RefreshRows() {}
-
-void TGuiDialogScene::StepCountUp(bool, float) {
-  CountUpPhase = 0;
-  CountUpTime = 0.0f;
-}
-
-void TGuiDialogScene::FinishCountUp() {
-  while (CountUpPhase > 0) StepCountUp(true, 1.0f);
 }

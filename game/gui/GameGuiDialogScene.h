@@ -43,9 +43,18 @@ class TGuiDialogScene : public TGuiDialog {
   void PrepareIllustration();
   // The barter and make rows: their captions, hints and enabled states.
   void RefreshRows();
+  // One frame of the running exchange's count-up, or with immediate the end of its phase.
   void StepCountUp(bool immediate, float frameTime);
   // Completes a running exchange at once.
   void FinishCountUp();
+
+  // The rows of a barter or make kind, their top edge at top, centred on x0.
+  void BuildRows(float x0, float top);
+  // A click on an exchange button: one more exchange, counted up on screen.
+  void Exchange(const std::string& name);
+  // Whether one more exchange of the make kind can be paid from the shown amounts. A prop in
+  // several input slots pays every one of them.
+  bool MakeAffordable() const;
 
   // What PrepareText and PrepareIllustration found for the opening.
   std::string Text;

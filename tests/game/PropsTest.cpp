@@ -213,10 +213,10 @@ TEST_F(PropTexts, ShowTheAmountUnlessASingleOneIsHidden) {
       {&rope, true, 5, 1, loss, "Lost\nRope"},
       {&rope, false, 5, 1, loss, "Lost\nRope: -1"},
       {&rope, true, 5, 4, reward, "Found\nRope: +4"},
-      {&rope, true, 2, 1, cost, "Cost\nRope: -1\nI have: 2"},
-      {&rope, true, 2, 1, purchase, "Bought\nRope: +1\nI have: 2"},
-      {&rope, false, 2, 3, resource, "Used\nRope: -3\nI have: 2"},
-      {&rope, false, 2, 3, product, "Made\nRope: +3\nI have: 2"},
+      {&rope, true, 2, 1, cost, "Cost\nRope: -1\nI have: 20"},
+      {&rope, true, 2, 1, purchase, "Bought\nRope: +1\nI have: 20"},
+      {&rope, false, 2, 3, resource, "Used\nRope: -3\nI have: 20"},
+      {&rope, false, 2, 3, product, "Made\nRope: +3\nI have: 20"},
       // Without a caption the text begins with the label and a line feed.
       {&bare, false, 0, 2, reward, "Found\n: +2"},
       {&bare, false, 0, 0, describe, ": 0"},
@@ -224,6 +224,8 @@ TEST_F(PropTexts, ShowTheAmountUnlessASingleOneIsHidden) {
   for (const TCase& c : cases) {
     c.Prop->HidesSingleAmount = c.Hides;
     c.Prop->Amount = c.Amount;
+    // The exchange texts tell what the rows show the player having, not the amount itself.
+    c.Prop->ShownAmount = c.Amount * 10;
     std::string text = "stale";
     c.Describe(*c.Prop, c.Count, text);
     EXPECT_EQ(text, c.Text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/EngineStorage.h"
 #include "engine/EngineUtils.h"
 #include "engine/media/EngineAudio.h"
+#include "engine/media/EngineTexts.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
@@ -26,169 +28,13 @@
 #include "game/gui/GameGuiControls.h"
 #include "game/gui/GameGuiDialogScene.h"
 #include "tests/game/PlayFixture.h"
+#include "tests/game/SceneDialogFixture.h"
 #include "tests/support/GuiFixture.h"
 #include "tests/support/PlayStandIns.h"
 
-using namespace testing_support;
+using namespace scene_testing;
 
 namespace {
-
-constexpr const char* Cross = "\xEE\x80\x8A";
-constexpr const char* Check = "\xEE\x80\x8B";
-
-// A control as "class" or "class:Name".
-std::string Describe(TGuiControl* c) {
-  std::string kind = "control";
-  if (dynamic_cast<TGuiControlCanvas*>(c))
-    kind = "canvas";
-  else if (dynamic_cast<TGuiControlPlate*>(c))
-    kind = "plate";
-  else if (dynamic_cast<TGuiControlBorder*>(c))
-    kind = "border";
-  else if (dynamic_cast<TGuiControlPicture*>(c))
-    kind = "picture";
-  else if (dynamic_cast<TGuiControlLabel*>(c))
-    kind = "label";
-  else if (dynamic_cast<TGuiControlButtonLink*>(c))
-    kind = "link";
-  else if (dynamic_cast<TGuiControlButtonCustom*>(c))
-    kind = "button";
-  else if (dynamic_cast<TGuiControlButton*>(c))
-    kind = "stock button";
-  else if (dynamic_cast<TGuiControlRecommendedArrow*>(c))
-    kind = "arrow";
-  else if (dynamic_cast<TGuiControlPropLossFloat*>(c))
-    kind = "floating loss";
-  else if (dynamic_cast<TGuiControlPropLoss*>(c))
-    kind = "loss";
-  else if (dynamic_cast<TGuiControlPropRewardClick*>(c))
-    kind = "clickable reward";
-  else if (dynamic_cast<TGuiControlPropReward*>(c))
-    kind = "reward";
-  else if (dynamic_cast<TGuiControlPropRequirement*>(c))
-    kind = "requirement";
-  return c->Name.empty() ? kind : kind + ":" + c->Name;
-}
-
-std::string Text(const char* key) {
-  return GetScriptText(scriptScenario, key, true);
-}
-
-class SceneDialog : public GuiTest {
- protected:
-  TGuiDialogScene* dialog = nullptr;
-
-  TPlayStandIn* play = nullptr;
-  TAnswerDialog* achievement = nullptr;
-
-  void TearDown() override {
-    FinalizeAudio();
-    GuiTest::TearDown();
-  }
-
-  // The sounds the dialog has started so far, in order.
-  std::vector<std::string> Sounds() const {
-    std::vector<std::string> names;
-    for (TItem* item = GetSources()->GetFirst(); item; item = item->GetNext()) {
-      auto* source = static_cast<TSource*>(item);
-      if (source->Key == dialog && source->Sample) names.push_back(source->Sample->Name);
-    }
-    return names;
-  }
-
-  // played: the play stand-in runs the avatar, as on the play screen, and a new game starts.
-  void Start(const std::vector<std::string>& arguments = {}, bool played = false,
-             const char* language = "english") {
-    system.ExecutablePath = std::string(QM_DEMO_FOLDER) + "quillmoor";
-    store.Store().Language = language;
-    StartGui(arguments);
-    // The dialog's sounds need the sources (SDL's dummy driver plays them nowhere).
-    InitializeAudio();
-    InitializeGame();
-    InitializePlayers();
-    SelectOrCreatePlayer("Tester");
-    PreloadResources();
-    ASSERT_TRUE(IsScenarioLoaded());
-    dialog = CreateGuiForm<TGuiDialogScene>("Scene", "Custom", "Custom", 0.3f, 0.3f);
-    RegisterDialog(dialog);
-    if (played) {
-      play = CreateGuiForm<TPlayStandIn>();
-      RegisterForm(play);
-      achievement = CreateGuiForm<TAnswerDialog>("Achievement");
-      RegisterDialog(achievement);
-      for (const char* name : {"Fade", "FadeAfterWhile", "FadeEnding"})
-        RegisterTransition(new TCoverStandIn(name));
-      GetCurrentGameState()->Clear();
-    } else {
-      AddTestForm("Play");
-    }
-    ShowForm("Play");
-    Frame();
-  }
-
-  // Plays on, answering every scene dialog with Enter (Escape when it cannot be accepted) and
-  // confirming every achievement, until the avatar rests with no dialog open; the kinds
-  // answered, in order.
-  std::vector<TDialog> PlayOn() {
-    std::vector<TDialog> answered;
-    int32_t resting = 0;
-    for (int32_t i = 0; i < 2000 && resting < 5; ++i) {
-      if (dialog->AcceptsInput) {
-        answered.push_back(dialog->Scene->Dialog);
-        TGuiControl* accept = dialog->FindControl("Accept");
-        Frame(0.05f, {accept && accept->Enabled ? host::keyReturn : host::keyEscape});
-      } else if (achievement->IsWaiting()) {
-        // Recorded as the popup's OK records it, or the avatar offers it again.
-        auto* earned = reinterpret_cast<TAchievement*>(achievement->FirstValue);
-        if (TPlayer* player = GetCurrentPlayer()) player->AddAchievement(earned->Id);
-        CloseDialog(achievement);
-        Frame(0.05f);
-      } else {
-        Frame(0.05f);
-      }
-      const bool still = GetAvatar()->State == 0 && !dialog->Shown && !achievement->Shown;
-      resting = still ? resting + 1 : 0;
-    }
-    EXPECT_EQ(resting, 5) << "the avatar never came to rest";
-    return answered;
-  }
-
-  static TScene* SceneOf(const std::string& site, int32_t index) {
-    TSite* s = game_testing::SiteNamed(site);
-    if (!s) return nullptr;
-    return static_cast<TScene*>(s->Scenes->GetItem(index + 1));
-  }
-
-  // The avatar waits on the scene as it does after opening its dialog.
-  void Open(TScene* scene) {
-    ASSERT_NE(scene, nullptr);
-    TAvatar* avatar = GetAvatar();
-    avatar->Site = scene->Site;
-    avatar->Scene = scene;
-    avatar->State = 6;
-    ShowDialog("Scene", "", "", reinterpret_cast<TGuiValue>(scene), 0);
-  }
-  // Frames until the fade-in is over.
-  void OpenFully(TScene* scene) {
-    Open(scene);
-    for (int32_t i = 0; i < 100 && !dialog->AcceptsInput; ++i) Frame(0.05f);
-    ASSERT_TRUE(dialog->AcceptsInput);
-  }
-
-  // The dialog's text label, or nullptr.
-  TGuiControl* Label() const {
-    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
-      if (dynamic_cast<TGuiControlLabel*>(item)) return static_cast<TGuiControl*>(item);
-    return nullptr;
-  }
-
-  std::string Controls() const {
-    std::string text;
-    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
-      text += (text.empty() ? "" : " ") + Describe(static_cast<TGuiControl*>(item));
-    return text;
-  }
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -208,12 +54,24 @@ const KindCase KindCases[] = {
     {"Driftwood", 1, dlgRewards1, "canvas plate border label reward button:Accept"},
     {"Footprints", 0, dlgText, "canvas plate border label button:Accept"},
     {"GullCry", 0, dlgTextStop, "canvas plate border label button:Cancel"},
-    {"Campfire", 0, dlgMake11, "canvas plate border label button:Cancel button:Accept"},
+    {"Campfire", 0, dlgMake11,
+     "canvas plate border label label:ChangeCountA1 loss:ChangePropA1 button:ChangePerf "
+     "reward:ChangePropB1 label:ChangeCountB1 button:Cancel button:Accept"},
     {"FerrymanHut", 0, dlgRequirements1,
      "canvas plate border label requirement button:Cancel button:Accept"},
     {"FerrymanHut", 1, dlgIllustratedTextLeft, "canvas plate border picture label button:Accept"},
-    {"Mill", 0, dlgBarter2, "canvas plate border label button:Cancel button:Accept"},
-    {"Market", 1, dlgBarter1, "canvas plate border label button:Cancel button:Accept"},
+    {"Mill", 0, dlgBarter2,
+     "canvas plate border label label:ChangeCountA1 loss:ChangePropA1 button:ChangePerf1 "
+     "reward:ChangePropB1 label:ChangeCountB1 label:ChangeCountA2 loss:ChangePropA2 "
+     "button:ChangePerf2 reward:ChangePropB2 label:ChangeCountB2 button:Cancel button:Accept"},
+    {"Market", 1, dlgBarter1,
+     "canvas plate border label label:ChangeCountA1 loss:ChangePropA1 button:ChangePerf1 "
+     "reward:ChangePropB1 label:ChangeCountB1 button:Cancel button:Accept"},
+    {"Workbench", 0, dlgIllustration, "canvas plate border picture button:Accept"},
+    {"Workbench", 1, dlgMake21,
+     "canvas plate border label label:ChangeCountA1 loss:ChangePropA1 label:ChangeCountA2 "
+     "loss:ChangePropA2 button:ChangePerf reward:ChangePropB1 label:ChangeCountB1 "
+     "button:Cancel button:Accept"},
     {"Cairn", 1, dlgLosses1, "canvas plate border label loss button:Accept"},
     {"Cairn", 2, dlgFloatingLoss, "canvas floating loss:Accept"},
     {"StoneCircle", 0, dlgHiddenRequirements2,
@@ -270,7 +128,8 @@ TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
       EXPECT_LE(std::fabs(control->Y) + control->Height / 2.0f,
                 panel->Height / 2.0f - inset + 0.01f);
       top = std::min(top, control->Y - control->Height / 2.0f);
-      if (auto* button = dynamic_cast<TGuiControlButtonCustom*>(control)) {
+      auto* button = dynamic_cast<TGuiControlButtonCustom*>(control);
+      if (button && (button->Name == "Accept" || button->Name == "Cancel")) {
         // Answer buttons stand on the frame's inner bottom edge, 80 apart when both show.
         EXPECT_FLOAT_EQ(button->Y + 30.0f, panel->Height / 2.0f - 20.0f);
         EXPECT_EQ(button->Width, 60.0f);
@@ -280,7 +139,9 @@ TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
           EXPECT_EQ(button->Caption, Check);
           EXPECT_FLOAT_EQ(button->X, -side);
           EXPECT_EQ(dialog->Shortcuts[1], button);
-          EXPECT_EQ(button->Enabled, scene->RequirementsMet());
+          // The exchange rows open Accept once something has been counted.
+          const bool rows = scene->IsBarter() || scene->IsMake();
+          EXPECT_EQ(button->Enabled, scene->RequirementsMet() && !rows);
         } else {
           EXPECT_EQ(button->Caption, Cross);
           EXPECT_FLOAT_EQ(button->X, side);
@@ -291,6 +152,15 @@ TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
         ASSERT_NE(prop->Entry, nullptr);
         EXPECT_NE(prop->Entry->Prop, nullptr);
         EXPECT_FALSE(prop->Hint.empty());
+        // Only the exchange rows show every amount.
+        EXPECT_EQ(prop->AlwaysShowAmount, scene->IsBarter() || scene->IsMake());
+      }
+      // A lone column's count says whose amount it is, in the language's words.
+      if (control->Name.rfind("ChangeCount", 0) == 0) {
+        const bool lone = (control->Name[11] == 'A' ? dialog->InputRows : dialog->OutputRows) == 1;
+        const std::string owned = GetScriptText(scriptGame, "LabelIHave", true);
+        ASSERT_FALSE(owned.empty());
+        EXPECT_EQ(control->Caption.rfind(owned, 0) == 0, lone) << control->Caption;
       }
     }
     // The content starts at the top of the frame's inside.
@@ -370,6 +240,53 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Caption, Text("ScenePathToMistvale"));
   EXPECT_EQ(link->Font, font30Game);
+  CloseAllDialogs();
+  Frame();
+
+  // A picture on the left: on the frame's inner left edge, the text 20 right of it, both
+  // centred in the band of the taller one.
+  Open(SceneOf("FerrymanHut", 1));
+  TGuiControl* picture = nullptr;
+  for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext())
+    if (dynamic_cast<TGuiControlPicture*>(item)) picture = static_cast<TGuiControl*>(item);
+  label = Label();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(label, nullptr);
+  const float left = -dialog->Panel->Width / 2.0f + 20.0f;
+  const float top = -dialog->Panel->Height / 2.0f + 20.0f;
+  const float band = std::max(picture->Height, label->Height);
+  EXPECT_FLOAT_EQ(picture->X - picture->Width / 2.0f, left);
+  EXPECT_FLOAT_EQ(label->X - label->Width / 2.0f, picture->X + picture->Width / 2.0f + 20.0f);
+  EXPECT_FLOAT_EQ(picture->Y, top + band / 2.0f);
+  EXPECT_FLOAT_EQ(label->Y, top + band / 2.0f);
+  EXPECT_FLOAT_EQ(dialog->Panel->Width, picture->Width + 20.0f + label->Width + 40.0f);
+}
+
+// A long text widens in steps of 100 until it fits its line limit; one that never fits keeps
+// the widest measure and is cut to the limit's height.
+TEST_F(SceneDialog, ALongTextWidensThenIsCut) {
+  Start();
+  TScene* scene = SceneOf("StoneCircle", 1);
+  dialog->Scene = scene;
+  dialog->Site = scene->Site;
+  dialog->AutoAccept = false;
+  const std::string text = Text("SceneStoneTitle") + "\n\n" + Text("SceneStoneText");
+  int32_t lines[5] = {};
+  TPoint sizes[5];
+  for (int32_t step = 0; step < 5; ++step)
+    sizes[step] = MeasureText(text, &lines[step], font30Game, 100.0f + 100.0f * step);
+  ASSERT_GT(lines[0], lines[1]) << "the text must fit fewer lines when wider";
+
+  dialog->PrepareText(lines[0], false, 100.0f);  // fits at once
+  EXPECT_EQ(dialog->TextWidth, sizes[0].X);
+  EXPECT_EQ(dialog->TextHeight, sizes[0].Y);
+  dialog->PrepareText(lines[1], false, 100.0f);  // one step wider
+  EXPECT_EQ(dialog->TextWidth, sizes[1].X);
+  EXPECT_EQ(dialog->TextHeight, sizes[1].Y);
+  dialog->PrepareText(2, false, 100.0f);  // the title, an empty line and the text: never 2
+  EXPECT_EQ(dialog->TextWidth, sizes[4].X);
+  EXPECT_EQ(dialog->TextHeight, 60.0f);
+  EXPECT_EQ(dialog->Text, text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,7 +310,7 @@ const AnswerCase AnswerCases[] = {
     {"floating reward: Escape takes it", "Driftwood", 0, host::keyEscape, 7},
     {"floating reward: Space takes it", "Driftwood", 0, host::keySpace, 7},
     {"floating text: Enter continues", "LandingPath", 0, host::keyReturn, 7},
-    {"barter: Enter continues without an exchange", "Mill", 0, host::keyReturn, 7},
+    {"barter: Enter does nothing before an exchange", "Mill", 0, host::keyReturn, 6},
     {"make: Escape leaves", "Campfire", 0, host::keyEscape, 1},
     {"text: a click on Accept continues", "Footprints", 0, host::keyReturn, 7, "Accept"},
     {"text stop: a click on Cancel leaves", "GullCry", 0, host::keyEscape, 1, "Cancel"},
@@ -438,7 +355,8 @@ TEST_F(SceneDialog, AnswersReachTheAvatarOnce) {
       answer();
       EXPECT_EQ(GetAvatar()->State, 6);
     }
-    if (scene->IsBarter() && c.avatarState == 7) {
+    // The rows' opening starts the counts afresh.
+    if (scene->IsBarter() || scene->IsMake()) {
       EXPECT_EQ(GetAvatar()->Counts[0], 0);
     }
     for (int32_t i = 0; i < 20 && dialog->Shown; ++i) Frame(0.05f);
