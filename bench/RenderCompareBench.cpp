@@ -49,11 +49,12 @@ class TCapturingGpu final : public host::TGpuDevice {
   bool SupportsFormat(host::TGpuFormat format) override { return device_.SupportsFormat(format); }
   host::TGpuStatus TestDevice() override { return device_.TestDevice(); }
   bool Reset(int32_t w, int32_t h) override { return device_.Reset(w, h); }
-  bool SetupQuads(const host::TGpuVertex (&quads)[host::QuadCount][host::QuadVertexCount]) override {
+  bool SetupQuads(
+      const host::TGpuVertex (&quads)[host::QuadCount][host::QuadVertexCount]) override {
     return device_.SetupQuads(quads);
   }
-  host::TGpuTexture CreateTexture(int32_t w, int32_t h, host::TGpuFormat format,
-                                  const void* pixels, int32_t rowBytes) override {
+  host::TGpuTexture CreateTexture(int32_t w, int32_t h, host::TGpuFormat format, const void* pixels,
+                                  int32_t rowBytes) override {
     return device_.CreateTexture(w, h, format, pixels, rowBytes);
   }
   host::TGpuTexture CreateRenderTarget(int32_t w, int32_t h, host::TGpuFormat format) override {
@@ -182,12 +183,13 @@ void Compare(const std::string& name, const std::function<void()>& engineFrame) 
     figures[way].Median = Median(times[way]);
     figures[way].Faults = Median(faults[way]);
   }
-  std::printf("%-24s %6zu quads | engine %7.2f %7.2f %7.1f | each %7.2f %7.2f %7.1f | "
-              "instanced %7.2f %7.2f %7.1f | engine/each %5.2f  engine/instanced %5.2f\n",
-              name.c_str(), quads.size(), figures[0].Min, figures[0].Median, figures[0].Faults,
-              figures[1].Min, figures[1].Median, figures[1].Faults, figures[2].Min,
-              figures[2].Median, figures[2].Faults, figures[0].Median / figures[1].Median,
-              figures[0].Median / figures[2].Median);
+  std::printf(
+      "%-24s %6zu quads | engine %7.2f %7.2f %7.1f | each %7.2f %7.2f %7.1f | "
+      "instanced %7.2f %7.2f %7.1f | engine/each %5.2f  engine/instanced %5.2f\n",
+      name.c_str(), quads.size(), figures[0].Min, figures[0].Median, figures[0].Faults,
+      figures[1].Min, figures[1].Median, figures[1].Faults, figures[2].Min, figures[2].Median,
+      figures[2].Faults, figures[0].Median / figures[1].Median,
+      figures[0].Median / figures[2].Median);
   std::fflush(stdout);
 }
 
@@ -279,8 +281,8 @@ int main(int argc, char** argv) {
   if (argc > 1) Rounds = std::max(1, std::atoi(argv[1]));
   if (argc > 2) FramesPerRound = std::max(1, std::atoi(argv[2]));
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::printf("ms a frame: min median, then page faults a frame; %d rounds of %d frames\n",
-              Rounds, FramesPerRound);
+  std::printf("ms a frame: min median, then page faults a frame; %d rounds of %d frames\n", Rounds,
+              FramesPerRound);
   try {
     {
       TEngineRun run(true);

@@ -2,10 +2,11 @@
 #include "host/HostGpuReference.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -137,6 +138,16 @@ struct TProgram {
   GLint TargetFlip = -1;
   float Flip = 1.0f;  // what its TargetFlip holds
 };
+
+// A software renderer builds each frame's work in blocks it allocates and frees again; with
+// the C library's defaults freed memory above a threshold goes back to the system and every
+// frame faults fresh pages in. Kept in the process instead, a steady frame faults none.
+void KeepFreedMemory() {
+  constexpr int Keep = 256 << 20;
+  constexpr int LargestFromHeap = 32 << 20;
+  mallopt(M_TRIM_THRESHOLD, Keep);
+  mallopt(M_MMAP_THRESHOLD, LargestFromHeap);
+}
 
 class TOpenGlDevice final : public TGpuDevice {
  public:
@@ -291,6 +302,7 @@ class TOpenGlDevice final : public TGpuDevice {
 
 bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::string& error) {
   Destroy();
+  KeepFreedMemory();
   window_ = SdlGameWindow();
   if (!window_) {
     error = "There is no game window";
@@ -746,8 +758,8 @@ bool TOpenGlDevice::ReadPixels(TGpuTexture target, int32_t width, int32_t height
   // come out bottom row first.
   const bool window = surface == &backBuffer_ && direct_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : surface->Framebuffer);
-  glReadPixels(0, window ? surface->Height - height : 0, width, height, GL_RGBA,
-               GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(0, window ? surface->Height - height : 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   BindTarget();
   if (GlFailed()) return false;
   if (window) {

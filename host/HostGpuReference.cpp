@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
-
 #include "host/HostSdl.h"
 
 namespace host {
