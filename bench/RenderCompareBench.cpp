@@ -9,7 +9,7 @@
 // Goals: eight textures at most 1.2 times "each"; one texture and the text at most 1.3 times
 // "instanced"; no page faults in a steady frame.
 //
-// Arguments: [rounds] [frames a round]; defaults 15 and 8.
+// Arguments: [rounds] [frames a round] [part of the scenes' names]; defaults 15, 8 and all.
 
 #include <algorithm>
 #include <chrono>
@@ -135,10 +135,12 @@ double Median(std::vector<double> values) {
 
 int Rounds = 15;
 int FramesPerRound = 8;
+std::string Only;  // measures only the scenes whose names hold it
 
 // Measures the engine's frame against the raw drawing of the quads it drew, round by round,
 // the way that starts a round moving on by one each round.
 void Compare(const std::string& name, const std::function<void()>& engineFrame) {
+  if (name.find(Only) == std::string::npos) return;
   for (int i = 0; i < 3; ++i) engineFrame();
   host::FinishOpenGl();
   TCapturingGpu capture(host::GpuDevice());
@@ -280,6 +282,7 @@ void TextScene() {
 int main(int argc, char** argv) {
   if (argc > 1) Rounds = std::max(1, std::atoi(argv[1]));
   if (argc > 2) FramesPerRound = std::max(1, std::atoi(argv[2]));
+  if (argc > 3) Only = argv[3];
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::printf("ms a frame: min median, then page faults a frame; %d rounds of %d frames\n", Rounds,
               FramesPerRound);
