@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTexts.h"
 #include "bench/PlayRun.h"
 #include "engine/media/EngineTexts.h"
 #include "engine/media/EngineVideo.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using bench_support::LatinFont;
+using bench_support::Prose;
 using testing_support::TEngineRun;
 
 // Forwards to the OpenGL device and keeps the quads drawn on the screen's target, as the raw
@@ -70,6 +73,7 @@ class TCapturingGpu final : public host::TGpuDevice {
   void ReleaseShader(host::TGpuShader shader) override { device_.ReleaseShader(shader); }
   void BeginScene() override { device_.BeginScene(); }
   void SetTarget(host::TGpuTexture target) override {
+    ++Targets;
     target_ = target;
     device_.SetTarget(target);
   }
@@ -97,6 +101,7 @@ class TCapturingGpu final : public host::TGpuDevice {
     device_.SetPixelConstants(constants);
   }
   void Draw() override {
+    ++Draws;
     if (target_ == 0) {
       quad_.Texture = texture_;
       Quads.push_back(quad_);
@@ -114,6 +119,8 @@ class TCapturingGpu final : public host::TGpuDevice {
   }
 
   uint32_t ClearColor = 0xFF000000;
+  int Draws = 0;  // on every target
+  int Targets = 0;
 
  private:
   host::TGpuDevice& device_;
@@ -149,6 +156,9 @@ void Compare(const std::string& name, const std::function<void()>& engineFrame) 
   host::SetGpuDevice(nullptr);
   host::FinishOpenGl();
   const std::vector<host::TReferenceQuad> quads = std::move(capture.Quads);
+  if (capture.Draws != static_cast<int>(quads.size()))
+    std::printf("%s: %d draws on %d targets; the raw drawing replays the screen's %zu\n",
+                name.c_str(), capture.Draws, capture.Targets, quads.size());
 
   host::TGpuReference reference;
   std::string error;
@@ -199,34 +209,6 @@ std::string Container(int32_t side, uint32_t seed) {
   std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (seed * 2654435761u + i);
   return WriteArgbTexture(side, side, pixels);
-}
-
-// The engine font's Latin range: 95 glyphs of 9 to 18 pixels, 28 high, one segment each.
-std::vector<std::string> LatinFont() {
-  std::vector<TSegmentRect> segments;
-  int32_t x = 0;
-  for (int32_t i = 0; i < 95; ++i) {
-    const int32_t width = 9 + (i * 7) % 10;
-    segments.push_back({x, 0, width, 28});
-    x += width;
-  }
-  std::vector<uint32_t> pixels(static_cast<size_t>(x) * 28);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 3 ? 0xFFFFFFFFu : 0x80808080u;
-  return {WriteArgbTexture(x, 28, pixels), WriteSegmentsFile(segments)};
-}
-
-// Words of 2 to 9 letters with spaces, commas and now and then a paragraph break.
-std::string Prose(size_t length) {
-  std::string text;
-  uint32_t seed = 7;
-  while (text.size() < length) {
-    seed = seed * 1103515245u + 12345u;
-    const int letters = 2 + static_cast<int>((seed >> 16) % 8);
-    for (int i = 0; i < letters; ++i) text += static_cast<char>('a' + (seed >> (i + 3)) % 26);
-    text += (seed >> 24) % 17 == 0 ? "\n" : ((seed >> 24) % 5 == 0 ? ", " : " ");
-  }
-  text.resize(length);
-  return text;
 }
 
 // N sprites of 64 x 64 pixels in rows over the screen, row after row and again from the top

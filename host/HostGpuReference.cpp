@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
+#include <string>
+
 #include "host/HostSdl.h"
 
 namespace host {
@@ -10,25 +12,11 @@ namespace {
 
 // The device's default shading: the same placement, tint, clamps and alpha test. The window's
 // row 0 is its bottom row, so design y maps to clip y without the device's flip.
-constexpr char EachVertex[] =
-    "#version 330 core\n"
+// The two vertex shaders differ in where the constants come from: uniforms, or the instance.
+constexpr char EachConstants[] = "uniform vec4 Constants[5];\n";
+constexpr char InstanceConstants[] = "layout(location = 1) in vec4 Constants[5];\n";
+constexpr char VertexBody[] =
     "layout(location = 0) in vec2 Corner;\n"
-    "uniform vec4 Constants[5];\n"
-    "out vec2 Uv;\n"
-    "flat out vec4 Color;\n"
-    "void main() {\n"
-    "  vec4 c5 = Constants[0], c6 = Constants[1], c7 = Constants[2], c0 = Constants[3];\n"
-    "  vec2 p = vec2(c6.x * Corner.x + c6.y * Corner.y + c6.z,\n"
-    "                c7.x * Corner.x + c7.y * Corner.y + c7.z);\n"
-    "  gl_Position = vec4(p.x * c5.x, p.y * c5.y, c5.z, c5.w);\n"
-    "  vec2 t = Corner + 0.5;\n"
-    "  Uv = vec2(t.x * c0.x + c0.z, t.y * c0.y + c0.w);\n"
-    "  Color = Constants[4];\n"
-    "}\n";
-constexpr char InstancedVertex[] =
-    "#version 330 core\n"
-    "layout(location = 0) in vec2 Corner;\n"
-    "layout(location = 1) in vec4 Constants[5];\n"
     "out vec2 Uv;\n"
     "flat out vec4 Color;\n"
     "void main() {\n"
@@ -52,15 +40,17 @@ constexpr char Pixel[] =
     "  FragColor = r;\n"
     "}\n";
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const std::string& source) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   return shader;
 }
 
-GLuint Link(const char* vertex, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vertex), f = Compile(GL_FRAGMENT_SHADER, Pixel);
+GLuint Link(const char* constants, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, std::string("#version 330 core\n") + constants + VertexBody);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, Pixel);
   GLuint program = glCreateProgram();
   glAttachShader(program, v);
   glAttachShader(program, f);
@@ -102,8 +92,8 @@ bool TGpuReference::Create(std::string& error) {
   GLint program = 0, array = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &array);
-  eachProgram_ = Link(EachVertex, error);
-  instancedProgram_ = eachProgram_ ? Link(InstancedVertex, error) : 0;
+  eachProgram_ = Link(EachConstants, error);
+  instancedProgram_ = eachProgram_ ? Link(InstanceConstants, error) : 0;
   if (!instancedProgram_) return false;
   eachConstants_ = glGetUniformLocation(eachProgram_, "Constants");
 
