@@ -6,28 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTexts.h"
 #include "engine/media/EngineTexts.h"
 #include "host/HostSystem.h"
 #include "tests/support/EngineRun.h"
 #include "tests/support/RecordingGpu.h"
-#include "tools/TextureWriters.h"
 
 namespace {
 
 using namespace testing_support;
-
-// The engine font's Latin range: 95 glyphs of 9 to 18 pixels, 28 high, one segment each.
-std::vector<std::string> LatinFont() {
-  std::vector<TSegmentRect> segments;
-  int32_t x = 0;
-  for (int32_t i = 0; i < 95; ++i) {
-    const int32_t width = 9 + (i * 7) % 10;
-    segments.push_back({x, 0, width, 28});
-    x += width;
-  }
-  return {WriteArgbTexture(x, 28, std::vector<uint32_t>(static_cast<size_t>(x) * 28, 0xFFFFFFFFu)),
-          WriteSegmentsFile(segments)};
-}
+using bench_support::LatinFont;
+using bench_support::Prose;
 
 // The video on the recording device and the texts, with the engine font's Latin range.
 class TTextsRun {
@@ -47,20 +36,6 @@ class TTextsRun {
   TRecordingGpu gpu_;
   TEngineRun run_;
 };
-
-// Words of 2 to 9 letters, now and then a comma or a paragraph break.
-std::string Prose(size_t length) {
-  std::string text;
-  uint32_t seed = 7;
-  while (text.size() < length) {
-    seed = seed * 1103515245u + 12345u;
-    const int letters = 2 + static_cast<int>((seed >> 16) % 8);
-    for (int i = 0; i < letters; ++i) text += static_cast<char>('a' + (seed >> (i + 3)) % 26);
-    text += (seed >> 24) % 17 == 0 ? "\n" : ((seed >> 24) % 5 == 0 ? ", " : " ");
-  }
-  text.resize(length);
-  return text;
-}
 
 void LayoutLongText(benchmark::State& state) {
   TTextsRun run;

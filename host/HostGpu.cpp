@@ -1,7 +1,10 @@
 #include "host/HostGpu.h"
+#include "host/HostGpuReference.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -74,18 +77,48 @@ std::string InfoLog(GLuint object, GetValue getValue, GetLog getLog) {
   return log;
 }
 
+// The screen is drawn straight into the window when their sizes agree; the window's row 0 is
+// its bottom row, so there the vertex shaders turn clip y round (TargetFlip -1, else 1).
+//
+// Draws are sent in instanced batches: each instance carries its own constants as vertex
+// attributes (locations 2 to 11), so a run of draws that shares every other state is one call.
+// The vertex shader hands the pixel constants on unchanged (flat), and the bodies read both
+// under the names they always had.
+constexpr GLuint InstanceLocation = 2;
 constexpr char VertexPreamble[] =
     "#version 330 core\n"
     "layout(location = 0) in vec2 Position;\n"
     "layout(location = 1) in vec2 TexCoord;\n"
-    "uniform vec4 VertexConstants[8];\n"
+    "layout(location = 2) in vec4 InstanceVertexConstants[8];\n"
+    "layout(location = 10) in vec4 InstancePixelConstants[2];\n"
+    "flat out vec4 DrawPixelConstants[2];\n"
+    "uniform float TargetFlip;\n"
+    "#define VertexConstants InstanceVertexConstants\n"
+    "#define main DrawMain\n"
     "#line 1\n";
+constexpr char VertexPostamble[] =
+    "\n#undef main\n"
+    "void main() {\n"
+    "  DrawPixelConstants[0] = InstancePixelConstants[0];\n"
+    "  DrawPixelConstants[1] = InstancePixelConstants[1];\n"
+    "  DrawMain();\n"
+    "  gl_Position.y *= TargetFlip;\n"
+    "}\n";
 constexpr char PixelPreamble[] =
     "#version 330 core\n"
-    "uniform vec4 PixelConstants[2];\n"
+    "flat in vec4 DrawPixelConstants[2];\n"
+    "#define PixelConstants DrawPixelConstants\n"
     "uniform sampler2D Stage0, Stage1, Stage2, Stage3;\n"
     "out vec4 FragColor;\n"
     "#line 1\n";
+
+// One draw's constants, as the instance attributes read them.
+struct TInstance {
+  float Vertex[VertexConstantCount][4];
+  float Pixel[PixelConstantCount][4];
+};
+// The most instances one call draws; the attribute buffer holds that many.
+constexpr size_t BatchLimit = 4096;
 
 // Textures are made and changed on a unit of their own, so the stages keep their bindings.
 constexpr GLenum WorkUnit = GL_TEXTURE0 + StageCount;
@@ -102,11 +135,19 @@ struct TSurface {
 // A linked pair of shaders; Program 0 when the pair does not link.
 struct TProgram {
   GLuint Program = 0;
-  GLint VertexConstants = -1;
-  GLint PixelConstants = -1;
-  uint64_t VertexStamp = 0;  // the constants it holds, by the stamp they had when uploaded
-  uint64_t PixelStamp = 0;
+  GLint TargetFlip = -1;
+  float Flip = 1.0f;  // what its TargetFlip holds
 };
+
+// A software renderer builds each frame's work in blocks it allocates and frees again; with
+// the C library's defaults freed memory above a threshold goes back to the system and every
+// frame faults fresh pages in. Kept in the process instead, a steady frame faults none.
+void KeepFreedMemory() {
+  constexpr int Keep = 256 << 20;
+  constexpr int LargestFromHeap = 32 << 20;
+  mallopt(M_TRIM_THRESHOLD, Keep);
+  mallopt(M_MMAP_THRESHOLD, LargestFromHeap);
+}
 
 class TOpenGlDevice final : public TGpuDevice {
  public:
@@ -129,10 +170,10 @@ class TOpenGlDevice final : public TGpuDevice {
   void ReleaseTexture(TGpuTexture texture) override;
 
   TGpuShader CreateVertexShader(const std::string& source, std::string& error) override {
-    return CreateShader(GL_VERTEX_SHADER, VertexPreamble, source, error);
+    return CreateShader(GL_VERTEX_SHADER, VertexPreamble, source, VertexPostamble, error);
   }
   TGpuShader CreatePixelShader(const std::string& source, std::string& error) override {
-    return CreateShader(GL_FRAGMENT_SHADER, PixelPreamble, source, error);
+    return CreateShader(GL_FRAGMENT_SHADER, PixelPreamble, source, "", error);
   }
   void ReleaseShader(TGpuShader shader) override;
 
@@ -141,25 +182,32 @@ class TOpenGlDevice final : public TGpuDevice {
   void SetTarget(TGpuTexture target) override;
   void Clear(uint32_t color) override;
   void SetQuad(int32_t facing) override {
-    if (facing >= 0 && facing < QuadCount) facing_ = facing;
+    if (facing < 0 || facing >= QuadCount || facing == facing_) return;
+    Flush();
+    facing_ = facing;
   }
   void SetBlend(TGpuBlend blend) override;
   void SetShaders(TGpuShader vertexShader, TGpuShader pixelShader) override;
   void SetTexture(int32_t stage, TGpuTexture texture) override;
   void SetFilter(int32_t stage, TGpuFilter filter) override;
   void SetVertexConstants(const float (&constants)[VertexConstantCount][4]) override {
-    SetConstants(vertexConstants_, constants, vertexStamp_);
+    std::memcpy(instance_.Vertex, constants, sizeof instance_.Vertex);
   }
   void SetPixelConstants(const float (&constants)[PixelConstantCount][4]) override {
-    SetConstants(pixelConstants_, constants, pixelStamp_);
+    std::memcpy(instance_.Pixel, constants, sizeof instance_.Pixel);
   }
   void Draw() override;
-  void EndScene() override {}
+  void EndScene() override { Flush(); }
   TGpuStatus Present() override;
 
   bool ReadPixels(TGpuTexture target, int32_t width, int32_t height, TGpuFormat format,
                   void* pixels) override;
   void ShowPicture(const uint16_t* pixels, int32_t width, int32_t height) override;
+
+  GLuint TextureName(TGpuTexture texture) {
+    auto found = surfaces_.find(texture);
+    return found == surfaces_.end() ? 0 : found->second.Texture;
+  }
 
  private:
   bool SizeFits(int32_t width, int32_t height) const {
@@ -175,16 +223,29 @@ class TOpenGlDevice final : public TGpuDevice {
   bool MakeTarget(int32_t width, int32_t height, TGpuFormat format, TSurface& surface);
   static void FreeSurface(TSurface& surface);
   TGpuShader CreateShader(GLenum kind, const char* preamble, const std::string& source,
-                          std::string& error);
+                          const char* postamble, std::string& error);
   TProgram* FindProgram(TGpuShader vertexShader, TGpuShader pixelShader);
-  template <size_t N>
-  static void SetConstants(float (&own)[N][4], const float (&given)[N][4], uint64_t& stamp) {
-    if (std::memcmp(own, given, sizeof own) == 0) return;
-    std::memcpy(own, given, sizeof own);
-    ++stamp;
-  }
+  // Sends the draws kept since the last state change as one instanced call. Everything that
+  // changes a state the kept draws use, or looks at what they drew, calls it first.
+  void Flush();
   // Binds the current target again after something else used the framebuffer bindings.
-  void BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->Framebuffer : 0); }
+  void BindTarget() {
+    const bool window = target_ == &backBuffer_ && direct_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_ && !window ? target_->Framebuffer : 0);
+    // The window's alpha stays one: nothing drawn there writes it.
+    const bool alpha = !window;
+    if (alpha != alphaWritten_) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, alpha ? GL_TRUE : GL_FALSE);
+      alphaWritten_ = alpha;
+    }
+  }
+  // Whether the back buffer can be the window itself: only when their sizes agree, else the
+  // window shows it stretched.
+  bool WindowFitsBackBuffer() const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+    return windowWidth == backBuffer_.Width && windowHeight == backBuffer_.Height;
+  }
   // Copies a framebuffer's top-left width x height to the window's top-left corner, row 0
   // at the top, scaled to the window's size when fill is set.
   void BlitToWindow(GLuint framebuffer, int32_t width, int32_t height, bool fill);
@@ -208,6 +269,7 @@ class TOpenGlDevice final : public TGpuDevice {
   GLuint samplers_[StageCount] = {};
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
+  GLuint instanceBuffer_ = 0;
   bool quadsReady_ = false;
   GLuint picture_ = 0;  // the texture and framebuffer ShowPicture copies from
   GLuint pictureFramebuffer_ = 0;
@@ -225,14 +287,22 @@ class TOpenGlDevice final : public TGpuDevice {
   TProgram* program_ = nullptr;
   GLuint usedProgram_ = 0;
   GLuint stageTextures_[StageCount] = {};
-  float vertexConstants_[VertexConstantCount][4] = {};
-  float pixelConstants_[PixelConstantCount][4] = {};
-  uint64_t vertexStamp_ = 1;
-  uint64_t pixelStamp_ = 1;
+  TGpuFilter filters_[StageCount] = {};
+  TGpuBlend blend_ = blendPremultiplied;
+  // The back buffer is drawn in the window itself (see WindowFitsBackBuffer); the frame that
+  // Present shows was drawn there.
+  bool direct_ = false;
+  bool shownDirect_ = false;
+  bool alphaWritten_ = true;
+  // The constants the next draw takes, and the draws not yet sent (reserved once, so a
+  // frame allocates nothing).
+  TInstance instance_ = {};
+  std::vector<TInstance> batch_;
 };
 
 bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::string& error) {
   Destroy();
+  KeepFreedMemory();
   window_ = SdlGameWindow();
   if (!window_) {
     error = "There is no game window";
@@ -263,7 +333,7 @@ bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::strin
                        GL_SCISSOR_TEST, GL_FRAMEBUFFER_SRGB})
     glDisable(state);
   glEnable(GL_BLEND);
-  SetBlend(blendPremultiplied);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glActiveTexture(WorkUnit);
@@ -273,7 +343,8 @@ bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::strin
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
       glSamplerParameteri(samplers_[stage], wrap, GL_CLAMP_TO_EDGE);
     glBindSampler(stage, samplers_[stage]);
-    SetFilter(stage, filterLinear);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
 
   glGenVertexArrays(1, &vertexArray_);
@@ -288,6 +359,17 @@ bool TOpenGlDevice::Create(int32_t width, int32_t height, bool vsync, std::strin
                         reinterpret_cast<const void*>(offsetof(TGpuVertex, U)));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
+  glGenBuffers(1, &instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(TInstance) * BatchLimit, nullptr, GL_STREAM_DRAW);
+  constexpr GLuint InstanceVectors = VertexConstantCount + PixelConstantCount;
+  for (GLuint i = 0; i < InstanceVectors; ++i) {
+    glVertexAttribPointer(InstanceLocation + i, 4, GL_FLOAT, GL_FALSE, sizeof(TInstance),
+                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+    glVertexAttribDivisor(InstanceLocation + i, 1);
+    glEnableVertexAttribArray(InstanceLocation + i);
+  }
+  batch_.reserve(BatchLimit);
 
   glGenTextures(1, &picture_);
   glGenFramebuffers(1, &pictureFramebuffer_);
@@ -311,6 +393,7 @@ void TOpenGlDevice::Destroy() {
     for (auto& [handle, shader] : shaders_) glDeleteShader(shader);
     glDeleteSamplers(StageCount, samplers_);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteFramebuffers(1, &pictureFramebuffer_);
     glDeleteTextures(1, &picture_);
@@ -324,18 +407,24 @@ void TOpenGlDevice::Destroy() {
 
 bool TOpenGlDevice::Reset(int32_t width, int32_t height) {
   if (!context_) return false;
+  Flush();
   TSurface fresh;
   resetFailed_ = !MakeTarget(width, height, gpuX8R8G8B8, fresh);
   if (resetFailed_) return false;
   FreeSurface(backBuffer_);
   backBuffer_ = fresh;
+  if (target_ == &backBuffer_) {
+    direct_ = WindowFitsBackBuffer();
+    shownDirect_ = direct_;
+    glViewport(0, 0, width, height);
+  }
   BindTarget();
-  if (target_ == &backBuffer_) glViewport(0, 0, width, height);
   return true;
 }
 
 bool TOpenGlDevice::SetupQuads(const TGpuVertex (&quads)[QuadCount][QuadVertexCount]) {
   if (!context_) return false;
+  Flush();
   ClearGlErrors();
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quads, quads);
@@ -352,6 +441,7 @@ TSurface* TOpenGlDevice::FindSurface(TGpuTexture texture) {
 TGpuTexture TOpenGlDevice::CreateTexture(int32_t width, int32_t height, TGpuFormat format,
                                          const void* pixels, int32_t rowBytes) {
   if (!context_ || format >= GpuFormatCount || !pixels || !SizeFits(width, height)) return 0;
+  Flush();
   const TFormatInfo& info = Formats[format];
   const GLenum internal = format == gpuR5G6B5 ? rgb565_ : info.Internal;
   const size_t rowSize = static_cast<size_t>(width) * info.BytesPerPixel;
@@ -419,6 +509,7 @@ void TOpenGlDevice::FreeSurface(TSurface& surface) {
 
 TGpuTexture TOpenGlDevice::CreateRenderTarget(int32_t width, int32_t height, TGpuFormat format) {
   if (!context_) return 0;
+  Flush();
   TSurface surface;
   if (!MakeTarget(width, height, format, surface)) return 0;
   return Keep(surface);
@@ -427,6 +518,7 @@ TGpuTexture TOpenGlDevice::CreateRenderTarget(int32_t width, int32_t height, TGp
 void TOpenGlDevice::ReleaseTexture(TGpuTexture texture) {
   auto found = surfaces_.find(texture);
   if (texture == 0 || found == surfaces_.end()) return;
+  Flush();
   // Deleting resets every binding of the texture and its framebuffer to 0: the stages see no
   // texture, and draws aimed at the target go nowhere instead of to the window.
   for (GLuint& bound : stageTextures_)
@@ -438,15 +530,15 @@ void TOpenGlDevice::ReleaseTexture(TGpuTexture texture) {
 }
 
 TGpuShader TOpenGlDevice::CreateShader(GLenum kind, const char* preamble, const std::string& source,
-                                       std::string& error) {
+                                       const char* postamble, std::string& error) {
   if (!context_) {
     error = "The drawing device is not created";
     return 0;
   }
   GLuint shader = glCreateShader(kind);
-  const char* parts[] = {preamble, source.c_str()};
-  const GLint lengths[] = {-1, static_cast<GLint>(source.size())};
-  glShaderSource(shader, 2, parts, lengths);
+  const char* parts[] = {preamble, source.c_str(), postamble};
+  const GLint lengths[] = {-1, static_cast<GLint>(source.size()), -1};
+  glShaderSource(shader, 3, parts, lengths);
   glCompileShader(shader);
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -464,6 +556,7 @@ TGpuShader TOpenGlDevice::CreateShader(GLenum kind, const char* preamble, const 
 void TOpenGlDevice::ReleaseShader(TGpuShader shader) {
   auto found = shaders_.find(shader);
   if (shader == 0 || found == shaders_.end()) return;
+  Flush();
   for (auto it = programs_.begin(); it != programs_.end();) {
     if (it->first.first != shader && it->first.second != shader) {
       ++it;
@@ -502,10 +595,10 @@ TProgram* TOpenGlDevice::FindProgram(TGpuShader vertexShader, TGpuShader pixelSh
     return &program;
   }
   program.Program = linked;
-  program.VertexConstants = glGetUniformLocation(linked, "VertexConstants");
-  program.PixelConstants = glGetUniformLocation(linked, "PixelConstants");
+  program.TargetFlip = glGetUniformLocation(linked, "TargetFlip");
   glUseProgram(linked);
   usedProgram_ = linked;
+  glUniform1f(program.TargetFlip, program.Flip);
   for (GLint stage = 0; stage < StageCount; ++stage) {
     std::string name = "Stage" + std::to_string(stage);
     glUniform1i(glGetUniformLocation(linked, name.c_str()), stage);
@@ -515,20 +608,37 @@ TProgram* TOpenGlDevice::FindProgram(TGpuShader vertexShader, TGpuShader pixelSh
 
 void TOpenGlDevice::SetTarget(TGpuTexture target) {
   if (!context_) return;
+  Flush();
   target_ = FindSurface(target);
+  if (target_ == &backBuffer_) {
+    direct_ = WindowFitsBackBuffer();
+    shownDirect_ = direct_;
+  }
   BindTarget();
   if (target_) glViewport(0, 0, target_->Width, target_->Height);
 }
 
 void TOpenGlDevice::Clear(uint32_t color) {
   if (!context_ || !target_) return;
+  Flush();
   auto channel = [color](int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255; };
-  glClearColor(channel(16), channel(8), channel(0), channel(24));
+  if (alphaWritten_) {
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  // The window: its alpha set to one with the colour.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(channel(16), channel(8), channel(0), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
 void TOpenGlDevice::SetBlend(TGpuBlend blend) {
-  if (!context_) return;
+  if (!context_ || blend == blend_ || (blend != blendPremultiplied && blend != blendMultiply))
+    return;
+  Flush();
+  blend_ = blend;
   if (blend == blendPremultiplied)
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   else if (blend == blendMultiply)
@@ -537,6 +647,7 @@ void TOpenGlDevice::SetBlend(TGpuBlend blend) {
 
 void TOpenGlDevice::SetShaders(TGpuShader vertexShader, TGpuShader pixelShader) {
   if (!context_ || (vertexShader == vertexShader_ && pixelShader == pixelShader_)) return;
+  Flush();
   vertexShader_ = vertexShader;
   pixelShader_ = pixelShader;
   program_ = FindProgram(vertexShader, pixelShader);
@@ -548,6 +659,7 @@ void TOpenGlDevice::SetTexture(int32_t stage, TGpuTexture texture) {
   auto found = surfaces_.find(texture);
   GLuint name = found == surfaces_.end() ? 0 : found->second.Texture;
   if (stageTextures_[stage] == name) return;
+  Flush();
   stageTextures_[stage] = name;
   glActiveTexture(GL_TEXTURE0 + stage);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -555,7 +667,9 @@ void TOpenGlDevice::SetTexture(int32_t stage, TGpuTexture texture) {
 }
 
 void TOpenGlDevice::SetFilter(int32_t stage, TGpuFilter filter) {
-  if (!context_ || stage < 0 || stage >= StageCount) return;
+  if (!context_ || stage < 0 || stage >= StageCount || filters_[stage] == filter) return;
+  Flush();
+  filters_[stage] = filter;
   GLint mode = filter == filterPoint ? GL_NEAREST : GL_LINEAR;
   glSamplerParameteri(samplers_[stage], GL_TEXTURE_MIN_FILTER, mode);
   glSamplerParameteri(samplers_[stage], GL_TEXTURE_MAG_FILTER, mode);
@@ -563,19 +677,29 @@ void TOpenGlDevice::SetFilter(int32_t stage, TGpuFilter filter) {
 
 void TOpenGlDevice::Draw() {
   if (!context_ || !quadsReady_ || !target_ || !program_ || !program_->Program) return;
+  batch_.push_back(instance_);
+  if (batch_.size() >= BatchLimit) Flush();
+}
+
+void TOpenGlDevice::Flush() {
+  if (batch_.empty()) return;
+  // The kept draws were made under the current state: every setter flushes before it
+  // changes one, and a draw is kept only with a target and a working program.
   if (usedProgram_ != program_->Program) {
     glUseProgram(program_->Program);
     usedProgram_ = program_->Program;
   }
-  if (program_->VertexStamp != vertexStamp_) {
-    glUniform4fv(program_->VertexConstants, VertexConstantCount, &vertexConstants_[0][0]);
-    program_->VertexStamp = vertexStamp_;
+  const float flip = target_ == &backBuffer_ && direct_ ? -1.0f : 1.0f;
+  if (program_->Flip != flip) {
+    glUniform1f(program_->TargetFlip, flip);
+    program_->Flip = flip;
   }
-  if (program_->PixelStamp != pixelStamp_) {
-    glUniform4fv(program_->PixelConstants, PixelConstantCount, &pixelConstants_[0][0]);
-    program_->PixelStamp = pixelStamp_;
-  }
-  glDrawArrays(GL_TRIANGLE_STRIP, facing_ * QuadVertexCount, QuadVertexCount);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch_.size() * sizeof(TInstance)),
+                  batch_.data());
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, facing_ * QuadVertexCount, QuadVertexCount,
+                        static_cast<GLsizei>(batch_.size()));
+  batch_.clear();
 }
 
 void TOpenGlDevice::BlitToWindow(GLuint framebuffer, int32_t width, int32_t height, bool fill) {
@@ -593,13 +717,17 @@ void TOpenGlDevice::BlitToWindow(GLuint framebuffer, int32_t width, int32_t heig
 
 TGpuStatus TOpenGlDevice::Present() {
   if (!context_) return gpuLost;
-  // A window whose size has changed before the next reset shows the frame stretched.
-  BlitToWindow(backBuffer_.Framebuffer, backBuffer_.Width, backBuffer_.Height, true);
-  // The back buffer's alpha means nothing; in the window a compositor would show it.
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  Flush();
+  // A frame drawn in the window is there already. Otherwise the window's size has changed
+  // since the last reset, and it shows the frame stretched.
+  if (!shownDirect_) {
+    BlitToWindow(backBuffer_.Framebuffer, backBuffer_.Width, backBuffer_.Height, true);
+    // The back buffer's alpha means nothing; in the window a compositor would show it.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, alphaWritten_ ? GL_TRUE : GL_FALSE);
+  }
   SDL_GL_SwapWindow(window_);
   if (paced_) pacer_.Wait(RefreshPeriod());
   BindTarget();
@@ -622,14 +750,24 @@ bool TOpenGlDevice::ReadPixels(TGpuTexture target, int32_t width, int32_t height
       width > surface->Width || height > surface->Height ||
       (format != gpuA8R8G8B8 && format != gpuR5G6B5))
     return false;
+  Flush();
   const size_t count = static_cast<size_t>(width) * height;
   std::vector<uint8_t> rgba(count * 4);
   ClearGlErrors();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->Framebuffer);
-  // Row 0 of a target is its top row, so GL's rows come out top row first.
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // Row 0 of a target is its top row, so GL's rows come out top row first; the window's
+  // come out bottom row first.
+  const bool window = surface == &backBuffer_ && direct_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : surface->Framebuffer);
+  glReadPixels(0, window ? surface->Height - height : 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   BindTarget();
   if (GlFailed()) return false;
+  if (window) {
+    const size_t rowSize = static_cast<size_t>(width) * 4;
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(rgba.begin() + top * rowSize, rgba.begin() + (top + 1) * rowSize,
+                       rgba.begin() + bottom * rowSize);
+  }
 
   // What the target's format keeps of each channel, as sampling sees it.
   const TChannel(&view)[4] = Formats[surface->Format].Target;
@@ -655,7 +793,10 @@ bool TOpenGlDevice::ReadPixels(TGpuTexture target, int32_t width, int32_t height
 
 void TOpenGlDevice::ShowPicture(const uint16_t* pixels, int32_t width, int32_t height) {
   if (!context_) return;
+  Flush();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  alphaWritten_ = true;
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (pixels && SizeFits(width, height)) {
@@ -686,6 +827,10 @@ TGpuDevice& GpuDevice() {
 }
 void SetGpuDevice(TGpuDevice* device) {
   installedDevice = device;
+}
+
+uint32_t OpenGlTextureName(TGpuTexture texture) {
+  return openGlDevice.TextureName(texture);
 }
 
 void DestroyOpenGlDevice() {

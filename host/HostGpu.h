@@ -54,14 +54,17 @@ inline constexpr int StageCount = 4;
 inline constexpr int VertexConstantCount = 8;
 inline constexpr int PixelConstantCount = 2;
 
-// Shader sources are GLSL bodies. The device puts "#version 330 core" and these declarations
-// in front of them:
+// Shader sources are GLSL bodies. The device puts "#version 330 core" and declarations in front
+// of them under which a body reads:
 //   vertex shaders: layout(location = 0) in vec2 Position;
 //                   layout(location = 1) in vec2 TexCoord;
-//                   uniform vec4 VertexConstants[8];
-//   pixel shaders:  uniform vec4 PixelConstants[2];
+//                   vec4 VertexConstants[8];   (the draw's vertex constants)
+//   pixel shaders:  vec4 PixelConstants[2];    (the draw's pixel constants)
 //                   uniform sampler2D Stage0, Stage1, Stage2, Stage3;  (units 0 to 3)
 //                   out vec4 FragColor;
+// The constants are the draw's own, read only; the device may send many draws in one call, so
+// they are no uniforms. Locations 2 to 11 and names beginning with "Draw", "Instance" or
+// "Target" are the device's.
 // A vertex shader passes texture coordinates on as "out vec2 TexCoord0" ... "TexCoord3"; the
 // pixel shader of a pair declares the same names as inputs.
 class TGpuDevice {
@@ -111,7 +114,8 @@ class TGpuDevice {
   virtual void SetFilter(int32_t stage, TGpuFilter filter) = 0;
   virtual void SetVertexConstants(const float (&constants)[VertexConstantCount][4]) = 0;
   virtual void SetPixelConstants(const float (&constants)[PixelConstantCount][4]) = 0;
-  // One quad (the strip of the current facing) with the current state.
+  // One quad (the strip of the current facing) with the current state and constants. Draws
+  // may wait to be sent together; they are drawn in the order given all the same.
   virtual void Draw() = 0;
   virtual void EndScene() = 0;
   // Shows the back buffer in the window; gpuLost when the device was lost on the way.

@@ -303,6 +303,70 @@ TEST_F(GpuTest, StagesSampleTheirOwnUnits) {
   }
 }
 
+// Draws that share their state are sent together; what they make must be what the same draws
+// make one at a time (each followed by a read, which sends it): their order, their own
+// constants, and every state changed between them. The first run is longer than one call takes.
+TEST_F(GpuTest, DrawsSentTogetherDrawAsOneAtATime) {
+  const TGpuTexture textures[] = {Texture(2, 1, {Red, White}), Texture(2, 1, {Blue, 0x80008000})};
+  constexpr int Side = 8, Count = 5200, FirstRun = 4500;
+  auto draw = [&](TGpuTexture target, bool oneAtATime) {
+    device_.SetTarget(target);
+    device_.Clear(Black);
+    for (int i = 0; i < Count; ++i) {
+      const int changes = i < FirstRun ? 0 : i - FirstRun + 1;
+      device_.SetBlend(changes % 97 == 96 ? host::blendMultiply : host::blendPremultiplied);
+      device_.SetShaders(fill_, changes % 41 == 40 ? flat_ : sample_);
+      device_.SetTexture(0, textures[changes / 13 % 2]);
+      device_.SetFilter(0, changes / 29 % 2 ? host::filterPoint : host::filterLinear);
+      device_.SetQuad(changes / 53 % 2);
+      // A quad of 2 x 2 pixels somewhere on the target, half covering.
+      const float x = static_cast<float>(i * 7 % (Side - 1)),
+                  y = static_cast<float>(i * 3 % (Side - 1));
+      SetPosition(4.0f / Side, 4.0f / Side, (2 * x + 2) / Side - 1, (2 * y + 2) / Side - 1);
+      const float a = static_cast<float>(i % 5 + 1) / 8;
+      SetColours({a, a * (i % 3) / 2, a, a}, {a * (i % 2), a / 2, 0, a});
+      device_.Draw();
+      if (oneAtATime) {
+        EXPECT_EQ(Read(target, 1, 1).size(), 1u);
+      }
+    }
+    return Read(target, Side, Side);
+  };
+  const TGpuTexture together = device_.CreateRenderTarget(Side, Side, host::gpuA8R8G8B8);
+  const TGpuTexture single = device_.CreateRenderTarget(Side, Side, host::gpuA8R8G8B8);
+  const std::vector<uint32_t> want = draw(single, true);
+  ASSERT_EQ(want.size(), static_cast<size_t>(Side * Side));
+  EXPECT_EQ(draw(together, false), want);
+  // A texture released while draws that sample it wait is released after they are sent.
+  const TGpuTexture red = Texture(1, 1, {Red});
+  device_.SetTarget(together);
+  device_.Clear(Black);
+  SetPosition(2, 2, 0, 0);
+  SetColours({1, 1, 1, 1}, {0, 0, 0, 0});
+  DrawTexture(red);
+  device_.ReleaseTexture(red);
+  EXPECT_EQ(Read(together, 1, 1), std::vector<uint32_t>{Red});
+}
+
+// The window shows the frame opaque whatever alpha the frame leaves, drawn in the window
+// itself or copied to it.
+TEST_F(GpuTest, TheWindowShowsTheFrameOpaque) {
+  for (int32_t width : {windowWidth_, windowWidth_ / 2}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(device_.Reset(width, windowHeight_));
+    device_.SetTarget(0);
+    device_.Clear(0x00000080);
+    SetColours({1, 1, 1, 1}, {0.5f, 0, 0, 0.5f});
+    device_.SetShaders(fill_, flat_);
+    device_.Draw();
+    device_.EndScene();
+    ASSERT_EQ(device_.Present(), host::gpuOk);
+    const std::vector<uint32_t> window = WindowPixels();
+    EXPECT_PRED3(Near, window[0], 0xFF800040, 1) << std::hex << window[0];
+    EXPECT_PRED3(Near, window.back(), 0xFF800040, 1) << std::hex << window.back();
+  }
+}
+
 TEST_F(GpuTest, ReadPixelsConvertsToTheFormatAsked) {
   struct TCase {
     host::TGpuFormat Target;
