@@ -126,12 +126,14 @@ TEST_F(DemoFolderTest, WritesTheProgramFolderOnlyWhenItChanges) {
   PutLanguage("german", "GameTitle = Wege\n");
   // The version, four files of each language, the sounds, the textures, the map art, the fonts,
   // the effects and the art of the title's screens.
-  EXPECT_EQ(Build(), 9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size() +
-                                          DemoMapArtFiles().size() + DemoFontFiles().size() +
-                                          DemoEffectFiles().size() + DemoControlArtFiles().size() +
-                                          DemoPropArtFiles().size() + DemoScreenArtFiles().size() +
-                                          DemoAchievementArtFiles().size() +
-                                          DemoSceneArtFiles().size()));
+  EXPECT_EQ(Build(),
+            9 + static_cast<int>(MakeDemoSounds().size() + DemoTextureFiles().size() +
+                                 DemoMapArtFiles().size() + DemoFontFiles().size() +
+                                 DemoEffectFiles().size() + DemoControlArtFiles().size() +
+                                 DemoPropArtFiles().size() + DemoScreenArtFiles().size() +
+                                 DemoAchievementArtFiles().size() + DemoSceneArtFiles().size() +
+                                 DemoInventoryArtFiles().size() + DemoTitleArtFiles().size() +
+                                 DemoDialogArtFiles().size()));
   EXPECT_EQ(ReadFileOrEmpty(program_.File("Version.str")), "1.00");
   EXPECT_NE(ReadFileOrEmpty(program_.File("Languages/german/ScriptGame.xml"))
                 .find("<text id=\"GameTitle\">Wege</text>"),
