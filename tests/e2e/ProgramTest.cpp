@@ -876,14 +876,16 @@ TEST_F(PlayScreen, FirstStartGoesFromTheSplashThroughTheLanguagesToTheMenu) {
   ClickAt(0, 380);  // OK
   EXPECT_TRUE(WaitFor([&] { return CloudFile("StartLanguage.str") == "German"; }, 10s));
 
-  // The menu: the logo where the language buttons were, once the fade is over.
+  // The menu: the logo where the language buttons were, once the fade's cover has lifted (the
+  // frame shows again).
   host::TImageData menu;
   EXPECT_TRUE(WaitFor(
       [&] {
         menu = Screen();
-        return MeanDifference(german, menu, -250, -350, 250, 50) > 12.0;
+        return CloseTo(ColourAt(menu, -790, 0), FrameBand) &&
+               MeanDifference(german, menu, -250, -350, 250, 50) > 12.0;
       },
-      10s));
+      20s));
   std::this_thread::sleep_for(1s);
   menu = Screen();
   KeepScreenshot(menu, "title-menu");
