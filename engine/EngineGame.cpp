@@ -19,7 +19,11 @@
 #include "game/gui/GameGuiDialogScene.h"
 #include "game/gui/GameGuiDialogInventory.h"
 #include "game/gui/GameGuiDialogs.h"
+#include "game/gui/GameGuiFormLanguages.h"
+#include "game/gui/GameGuiFormMenu.h"
 #include "game/gui/GameGuiFormPlay.h"
+#include "game/gui/GameGuiFormProfiles.h"
+#include "game/gui/GameGuiFormSplash.h"
 #include "game/gui/GameGuiHints.h"
 #include "game/gui/GameGuiTransitions.h"
 
@@ -62,11 +66,6 @@ void RegisterTitleForm(const char* name) {
   RegisterForm(CreateGuiForm<T>(name, "Custom", "Custom"));
 }
 
-// The first screen after the start; the play screen stands in for one the title lacks.
-std::string FirstForm(const char* name) {
-  return FindGuiForm(name) ? name : "Play";
-}
-
 }  // namespace
 
 void InitializeGameGui() {
@@ -100,7 +99,11 @@ void InitializeGameGui() {
   RegisterCoverTransitions();
 
   SetExecutionTrack("Creating forms");
-  // "Splash", "Menu", "Profiles" and "Languages" go before the play screen.
+  // The splash form's creation lists the branding pictures and sets HasSplashPictures.
+  RegisterTitleForm<TGuiFormSplash>("Splash");
+  RegisterTitleForm<TGuiFormMenu>("Menu");
+  RegisterTitleForm<TGuiFormProfiles>("Profiles");
+  RegisterTitleForm<TGuiFormLanguages>("Languages");
   RegisterTitleForm<TGuiFormPlay>("Play");
 
   PopExecutionTrack();
@@ -114,7 +117,7 @@ void StartGui() {
     SwitchForm("Splash", "Splash");
   } else {
     PreloadResources();
-    SwitchForm(FirstForm(IsLanguageChoiceNeeded() ? "Languages" : "Menu"), "Splash");
+    SwitchForm(IsLanguageChoiceNeeded() ? "Languages" : "Menu", "Splash");
   }
   PopExecutionTrack();
 }

@@ -357,10 +357,10 @@ class TXServer {
     }
     return output;
   }
-  // The game's window. The window system may replace the window while it is set up, so callers
-  // look it up again for every check.
+  // The game's window, in whichever language its title is. The window system may replace the
+  // window while it is set up, so callers look it up again for every check.
   std::string GameWindow() const {
-    std::string found = Tool("search --name '^Quillmoor / The Lantern Roads$'");
+    std::string found = Tool("search --name '^Quillmoor / '");
     while (!found.empty() && found.back() == '\n') found.pop_back();
     return found.substr(found.rfind('\n') + 1);
   }
@@ -658,20 +658,55 @@ class PlayScreen : public Program {
     if (!server.RequestClose(server.GameWindow())) return -3;
     return program.WaitExit(20s);
   }
+
+  // Through the splash as a person goes: each branding card waited for, kept as a picture when
+  // a name is given, and clicked away.
+  bool ClickThroughSplash(const std::string& shots = "") {
+    host::TImageData picture;
+    int number = 0;
+    for (uint32_t card : {StudioCard, EngineCard}) {
+      if (!WaitForColour(0, 60, card, picture)) return false;
+      if (!shots.empty()) KeepScreenshot(picture, shots + "-splash-" + std::to_string(++number));
+      ClickAt(0, 60);
+    }
+    return true;
+  }
+  // Waits until the menu has come in (its frame shows and the cover has lifted).
+  bool WaitForMenu(host::TImageData& picture) {
+    if (!WaitForColour(-790, 0, FrameBand, picture)) return false;
+    std::this_thread::sleep_for(1s);
+    picture = Screen();
+    return true;
+  }
+  // From the start to the play screen: the splash, the menu (the store's language is followed,
+  // so there is no language to choose) and its Play button, then the fade into the journey.
+  bool StartPlaying(const std::string& shots = "") {
+    host::TImageData picture;
+    if (!ClickThroughSplash(shots) || !WaitForMenu(picture)) return false;
+    if (!shots.empty()) KeepScreenshot(picture, shots + "-menu");
+    ClickAt(0, 130);
+    std::this_thread::sleep_for(2500ms);
+    return true;
+  }
+
+  // The demo's branding cards, by the colour just below their middle: the studio's amber, then
+  // the engine's teal.
+  static constexpr uint32_t StudioCard = 0xE0A140;
+  static constexpr uint32_t EngineCard = 0x3D8C8C;
+  // The menu's and the play screen's frame is drawn at the edges of the design area: its warm
+  // band lies 4 to 16 units inside them.
+  static constexpr uint32_t FrameBand = 0x775634;
 };
 
-// The play screen's frame is drawn over the map at the edges of the design area: its warm band
-// lies 4 to 16 units inside them.
-constexpr uint32_t FrameBand = 0x775634;
-
-// Nothing the first screen loads is missing: a start that logs nothing, ends cleanly at the
-// window's close and leaves its first screen as a picture to look at.
+// Nothing the first screens load is missing: a start that goes through the splash and the menu
+// to the play screen, logs nothing, ends cleanly at the window's close and leaves each screen
+// as a picture to look at.
 TEST_F(PlayScreen, FirstScreenLoadsWithNothingMissing) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   auto program = Launch();
   ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
-  std::this_thread::sleep_for(2500ms);  // the splash cover has come and gone
+  ASSERT_TRUE(StartPlaying("first"));
   const host::TImageData picture = Screen();
   ASSERT_GT(picture.Width, 0);
   KeepScreenshot(picture, "play-screen-first");
@@ -695,9 +730,9 @@ TEST_F(PlayScreen, FrameRateCounterShowsInTheTopRightCornerOnlyWithShowFps) {
     auto program = Launch(run.Arguments, std::string("data-") + run.Name);
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+    ASSERT_TRUE(StartPlaying());
     host::TImageData picture;
     ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture));
-    std::this_thread::sleep_for(1500ms);  // a second's count is on screen
     picture = Screen();
     KeepScreenshot(picture, std::string("frame-rate-counter-") + run.Name);
     // Dark and bright pixels inside the box, clear of the corner button at rest.
@@ -735,6 +770,7 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
     auto program = Launch();
     ASSERT_TRUE(program->Started());
     ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+    ASSERT_TRUE(StartPlaying());
     ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture))
         << std::hex << ColourAt(picture, -790, 0);
     KeepScreenshot(picture, "play-screen-start");
@@ -781,6 +817,7 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
   {
     auto program = Launch();
     ASSERT_TRUE(WaitForWindow());
+    ASSERT_TRUE(StartPlaying());
     ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture));
     std::this_thread::sleep_for(3s);
     picture = Screen();
@@ -803,6 +840,78 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
   EXPECT_EQ(CloudFile("Save.dat"), saved);
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+}
+
+// A first start in a language the game does not have: the splash's two cards, then the choice
+// of language (English, the fallback, is checked), German chosen and confirmed, then the menu in
+// German; its achievements list opens and closes again, and Play leads into the journey.
+TEST_F(PlayScreen, FirstStartGoesFromTheSplashThroughTheLanguagesToTheMenu) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::vector<std::string> environment = Environment();
+  for (std::string& entry : environment)
+    if (entry.rfind("LC_ALL=", 0) == 0) entry = "LC_ALL=fr_FR.UTF-8";
+  environment.push_back("DISPLAY=" + server.Display());
+  environment.push_back("SDL_VIDEODRIVER=x11");
+  TProgram program(environment, folder.File("err.txt"));
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+  ASSERT_TRUE(ClickThroughSplash("title"));
+
+  // The languages form: its frame, and the two buttons one under the other at the top.
+  host::TImageData languages;
+  ASSERT_TRUE(WaitForMenu(languages));
+  KeepScreenshot(languages, "title-languages");
+  EXPECT_EQ(CloudFile("StartLanguage.str"), "");
+  ClickAt(0, -230);  // German
+  // The buttons' faces change with the choice and the title is re-labelled.
+  host::TImageData german;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        german = Screen();
+        return MeanDifference(languages, german, -150, -400, 150, -200) > 2.0;
+      },
+      10s));
+  KeepScreenshot(german, "title-languages-german");
+  ClickAt(0, 380);  // OK
+  EXPECT_TRUE(WaitFor([&] { return CloudFile("StartLanguage.str") == "German"; }, 10s));
+
+  // The menu: the logo where the language buttons were, once the fade's cover has lifted (the
+  // frame shows again).
+  host::TImageData menu;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        menu = Screen();
+        return CloseTo(ColourAt(menu, -790, 0), FrameBand) &&
+               MeanDifference(german, menu, -250, -350, 250, 50) > 12.0;
+      },
+      20s));
+  std::this_thread::sleep_for(1s);
+  menu = Screen();
+  KeepScreenshot(menu, "title-menu");
+
+  // The achievements list covers the menu until its Close button is clicked.
+  ClickAt(-150, 290);
+  host::TImageData achievements;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        achievements = Screen();
+        return MeanDifference(menu, achievements, -450, -300, 450, 250) > 12.0;
+      },
+      10s));
+  std::this_thread::sleep_for(1s);  // fully faded in
+  KeepScreenshot(Screen(), "title-menu-achievements");
+  ClickAt(0, 310);
+  EXPECT_TRUE(
+      WaitFor([&] { return MeanDifference(menu, Screen(), -450, -300, 450, 250) < 6.0; }, 10s));
+
+  // Play: the journey's first screen, whose popup soon shows its frame in the middle.
+  ClickAt(0, 130);
+  host::TImageData picture;
+  ASSERT_TRUE(WaitForColour(-280, 0, FrameBand, picture));
+  KeepScreenshot(picture, "title-play");
+  EXPECT_EQ(CloseAndWait(program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
   EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/GuiTitle.h"
 #include "tests/support/InterfaceData.h"
 #include "tests/support/RecordingGpu.h"
+#include "tools/EffectWriters.h"
 #include "tools/TextWriters.h"
 
 using namespace testing_support;
@@ -44,8 +45,10 @@ class Lifecycle : public ::testing::Test {
     // The bare program folder has no sounds: with a device, each interface sound the start
     // preloads would be logged as missing.
     SetCommandLineArguments({system.ExecutablePath, "-nosound"});
-    // The interface textures the start preloads are there, so a quiet run logs nothing.
+    // The interface textures the start preloads are there, and the shine of the menu's logo,
+    // so a quiet run logs nothing.
     WriteInterfaceTextures(folder.File("program/"));
+    host::WriteWholeFile(folder.File("program/Ordinary/G2LogoShine.emt"), WriteEffectFile({}));
   }
 
   void TearDown() override { ResetApplicationState(); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,17 @@
 #include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiDialogScene.h"
 #include "game/gui/GameGuiDialogInventory.h"
+#include "game/gui/GameGuiFormLanguages.h"
+#include "game/gui/GameGuiFormMenu.h"
 #include "game/gui/GameGuiFormPlay.h"
+#include "game/gui/GameGuiFormProfiles.h"
+#include "game/gui/GameGuiFormSplash.h"
 #include "game/gui/GameGuiHints.h"
 #include "game/gui/GameGuiTransitions.h"
 #include "tests/support/InterfaceData.h"
 #include "tests/support/RecordingGpu.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/ImageWriters.h"
 #include "tools/ProfilesWriter.h"
 #include "tools/SoundWriters.h"
 
@@ -103,7 +109,11 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     std::vector<std::string> Arguments;
     std::vector<std::string> Cursors, Hints, Dialogs;
   } runs[] = {
-      {"plain", {}, {"Custom"}, {"Custom"}, {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
+      {"plain",
+       {},
+       {"Custom"},
+       {"Custom"},
+       {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About", "Achievement",
         "Achievements", "Scene", "Inventory"}},
       {"debug",
        {"-debug"},
@@ -122,7 +132,8 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
     EXPECT_EQ(GetGuiRegistryNames(registryHints), run.Hints);
     EXPECT_EQ(GetGuiRegistryNames(registryDialogs), run.Dialogs);
     EXPECT_EQ(GetGuiRegistryNames(registryTransitions), transitions);
-    EXPECT_EQ(GetGuiRegistryNames(registryForms), std::vector<std::string>{"Play"});
+    EXPECT_EQ(GetGuiRegistryNames(registryForms),
+              std::vector<std::string>({"Splash", "Menu", "Profiles", "Languages", "Play"}));
 
     // Each by its class, with the title's cursor, hint template and fades.
     EXPECT_NE(dynamic_cast<TGuiCursorCustom*>(FindGuiCursor("Custom")), nullptr);
@@ -168,9 +179,16 @@ TEST_F(GameBinding, RegistersTheTitlesObjectsInOrderWithAndWithoutDebug) {
       EXPECT_EQ(std::vector<float>({dialog->FadeInTime, dialog->FadeOutTime}),
                 std::vector<float>({0.3f, 0.3f}));
     }
-    TGuiForm* play = FindGuiForm("Play");
-    EXPECT_NE(dynamic_cast<TGuiFormPlay*>(play), nullptr);
-    EXPECT_EQ(play->CursorName + "/" + play->HintName, "Custom/Custom");
+    EXPECT_NE(dynamic_cast<TGuiFormSplash*>(FindGuiForm("Splash")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiFormMenu*>(FindGuiForm("Menu")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiFormProfiles*>(FindGuiForm("Profiles")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiFormLanguages*>(FindGuiForm("Languages")), nullptr);
+    EXPECT_NE(dynamic_cast<TGuiFormPlay*>(FindGuiForm("Play")), nullptr);
+    for (const std::string& name : GetGuiRegistryNames(registryForms)) {
+      SCOPED_TRACE(name);
+      TGuiForm* form = FindGuiForm(name);
+      EXPECT_EQ(form->CursorName + "/" + form->HintName, "Custom/Custom");
+    }
     Stop();
   }
 }
@@ -201,9 +219,9 @@ TEST_F(GameBinding, TheFiveCoverTransitionsRunInTheirTimesWithTheirTexts) {
 }
 
 // The start loads the interface sounds and textures, the text tables, the scenario and the
-// current profile's game, and covers the screen on its way to the play screen; nothing is
-// missing, so nothing is logged.
-TEST_F(GameBinding, StartPreloadsTheDataThenFadesInThePlayScreen) {
+// current profile's game, and covers the screen on its way to the menu (one language, so there
+// is nothing to choose, and no branding pictures); nothing is missing, so nothing is logged.
+TEST_F(GameBinding, StartPreloadsTheDataThenFadesInTheMenu) {
   WriteInterfaceData();
   SaveProfile({.Name = "Ada", .Events = {{ekButtonEnabled, 0, 0, 0, 3}}});
   ASSERT_TRUE(Start()) << GetErrorText();
@@ -241,16 +259,16 @@ TEST_F(GameBinding, StartPreloadsTheDataThenFadesInThePlayScreen) {
   // The profile's log was replayed.
   EXPECT_TRUE(IsPlayButtonEnabled(3));
 
-  // The splash cover, then the play screen.
+  // The splash cover, then the menu.
   ASSERT_NE(GetCurrentTransition(), nullptr);
   EXPECT_EQ(GetCurrentTransition()->Name, "Splash");
-  EXPECT_EQ(GetNextForm(), FindGuiForm("Play"));
+  EXPECT_EQ(GetNextForm(), FindGuiForm("Menu"));
   for (int frame = 0; frame < 200 && GetCurrentTransition(); ++frame) {
     system.Counter += system.Frequency / 20;
     ASSERT_TRUE(UpdateApplication()) << GetErrorText();
   }
   EXPECT_EQ(GetCurrentTransition(), nullptr);
-  EXPECT_EQ(GetCurrentForm(), FindGuiForm("Play"));
+  EXPECT_EQ(GetCurrentForm(), FindGuiForm("Menu"));
   EXPECT_EQ(GetExecutionTrackDepth(), 0);
   // Replaying the log changed nothing worth saving: the profiles file stays as it was.
   const std::string saved = CloudFile("Save.dat");
@@ -258,45 +276,43 @@ TEST_F(GameBinding, StartPreloadsTheDataThenFadesInThePlayScreen) {
   EXPECT_EQ(CloudFile("Save.dat"), saved);
 }
 
-// Once the title registers its menu (and its languages screen, for a player who must still
-// choose a language), the start fades in that screen; until then, the play screen.
-TEST_F(GameBinding, FirstScreenIsTheMenuOrTheLanguagesOnceThereElseThePlayScreen) {
+// The first screen: the splash when there are branding pictures (the data wait for it to take
+// input), else the languages for a player who must still choose one, else the menu; both after
+// the data were loaded, through the "Splash" cover.
+TEST_F(GameBinding, FirstScreenIsTheSplashOrTheLanguagesOrTheMenu) {
   WriteInterfaceData();
   AddLanguage("german");
   const struct {
     const char* Name;
-    std::vector<std::string> Forms;
+    bool Branding;
     const char* StoreLanguage;  // "": none, so the player must choose
     const char* First;
   } runs[] = {
-      {"NoMenu", {}, "english", "Play"},
-      {"NoMenuChoiceNeeded", {}, "", "Play"},
-      {"Menu", {"Menu"}, "english", "Menu"},
-      {"MenuWithoutLanguages", {"Menu"}, "", "Play"},
-      {"Languages", {"Menu", "Languages"}, "", "Languages"},
-      {"LanguagesNotNeeded", {"Menu", "Languages"}, "english", "Menu"},
+      {"Menu", false, "english", "Menu"},
+      {"Languages", false, "", "Languages"},
+      {"SplashBeforeTheMenu", true, "english", "Splash"},
+      {"SplashBeforeTheLanguages", true, "", "Splash"},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.Name);
     ResetApplicationState();
     store.Store().Files.clear();
     store.Store().Language = run.StoreLanguage;
-    std::vector<TComponentRoutines> components = StandardComponents();
-    const std::vector<std::string> forms = run.Forms;
-    components.push_back({"Forms",
-                          [forms] {
-                            for (const std::string& name : forms)
-                              RegisterForm(CreateGuiForm<TGuiForm>(name, "Custom", "Custom"));
-                          },
-                          nullptr});
-    SetComponents(components);
+    std::filesystem::remove_all(Program("Branding"));
+    if (run.Branding)
+      WriteProgramFile("Branding/Card.png", WritePng({.Width = 4,
+                                                      .Height = 3,
+                                                      .ColorType = pngRgb,
+                                                      .Rows = std::vector<uint8_t>(36, 200)}));
     ASSERT_TRUE(Start()) << GetErrorText();
+    EXPECT_EQ(HasSplashPictures, run.Branding);
     EXPECT_EQ(IsLanguageChoiceNeeded(), *run.StoreLanguage == '\0');
     ASSERT_NE(GetNextForm(), nullptr);
     EXPECT_EQ(GetNextForm()->Name, run.First);
     EXPECT_EQ(GetCurrentTransition()->Name, "Splash");
-    // The data were loaded before the first screen, whichever it is.
-    EXPECT_TRUE(IsScenarioLoaded());
+    // Without pictures the data were loaded before the first screen; the splash loads them
+    // once it takes input.
+    EXPECT_EQ(IsScenarioLoaded(), !run.Branding);
     Stop();
   }
 }
@@ -320,7 +336,7 @@ TEST_F(GameBinding, MutedEffectsPreloadNoInterfaceSound) {
     // The rest of the start is the same.
     EXPECT_TRUE(GetTexture("G2Particles")->Loaded);
     EXPECT_TRUE(IsScenarioLoaded());
-    EXPECT_EQ(GetNextForm(), FindGuiForm("Play"));
+    EXPECT_EQ(GetNextForm(), FindGuiForm("Menu"));
     Stop();
   }
 }
