@@ -719,6 +719,41 @@ TEST_F(TitleDialogs, AboutShowsItsLinesAndTheLocalisedTitleWhereItDiffers) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Fading
+
+// Every one of these dialogs darkens the screen behind to half while its panel fades in, and
+// brightens it again while the panel fades out.
+TEST_F(TitleDialogs, EachDialogFadesItsPanelAndHalfItsCover) {
+  Start();
+  for (const char* name :
+       {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About"}) {
+    SCOPED_TRACE(name);
+    TGuiDialog* dialog = FindGuiDialog(name);
+    for (int32_t i = 0; i < 40 && dialog->Shown; ++i) Step();
+    ShowDialog(name, "QueryLeave", "", 0, 0);
+    const auto expectFade = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const std::vector<TGuiControl*> controls = Controls(dialog);
+      ASSERT_GE(controls.size(), 2u);
+      EXPECT_FLOAT_EQ(controls[0]->Alpha, 0.5f * dialog->Alpha);  // the cover
+      EXPECT_FLOAT_EQ(controls[1]->Alpha, dialog->Alpha);         // the panel
+    };
+    for (int32_t i = 0; i < 6; ++i) Step();
+    ASSERT_GT(dialog->Alpha, 0.0f);
+    ASSERT_LT(dialog->Alpha, 1.0f);
+    expectFade("fading in");
+    for (int32_t i = 0; i < 40; ++i) Step();
+    ASSERT_EQ(dialog->Alpha, 1.0f);
+    expectFade("shown");
+    CloseDialog(dialog);
+    for (int32_t i = 0; i < 6; ++i) Step();
+    ASSERT_TRUE(dialog->Shown);
+    ASSERT_LT(dialog->Alpha, 1.0f);
+    expectFade("fading out");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The demo's texts
 
 // Every key these dialogs show is in the demo's tables of both languages, in the table the
