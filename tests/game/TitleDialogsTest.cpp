@@ -616,7 +616,7 @@ TEST_F(TitleDialogs, LanguageButtonNamesTheLanguageAndLeadsToTheChoice) {
   }
 }
 
-// Closing by its button, Escape and Enter; nothing else changes.
+// Closing by its button, Escape and Enter; nothing else changes, not even by a late click.
 TEST_F(TitleDialogs, SettingsClosesByButtonAndKeys) {
   Start();
   for (const char* way : {"click", "esc", "enter"}) {
@@ -626,6 +626,10 @@ TEST_F(TitleDialogs, SettingsClosesByButtonAndKeys) {
     if (std::string(way) == "esc") Key(host::keyEscape);
     if (std::string(way) == "enter") Key(host::keyReturn);
     EXPECT_FALSE(IsOpen(settings));
+    // A click that reaches the panel on its way out (a shortcut of the same frame) does nothing.
+    ASSERT_TRUE(settings->Shown);
+    settings->Current = Named(settings, "EffectsUp");
+    settings->Click();
     EXPECT_EQ(GetEffectsVolume(), 5);
     EXPECT_TRUE(IsFullScreen());
     for (int32_t i = 0; i < 30; ++i) Step();
