@@ -34,15 +34,15 @@ void AddKeyLabel(TGuiForm& form, const TGuiRect& rect, const std::string& key, i
 }  // namespace
 
 void AddFramedPanel(TGuiDialog& dialog, float width, float height, int32_t backgroundSegment,
-                    TGuiControlScreenCover*& cover, TGuiControlCanvas*& panel) {
+                    TGuiControlScreenCover*& cover, TGuiControlCanvas*& panel, TPoint centre) {
   dialog.Pen = {0.0f, 0.0f, DesignSize.Width, DesignSize.Height};
   cover = dialog.Add<TGuiControlScreenCover>(-2000);
-  dialog.Pen = {0.0f, 0.0f, width, height};
+  dialog.Pen = {centre.X, centre.Y, width, height};
   panel = dialog.Add<TGuiControlCanvas>(0);
-  dialog.Pen = {0.0f, 0.0f, width - 36.0f, height - 36.0f};
+  dialog.Pen = {centre.X, centre.Y, width - 36.0f, height - 36.0f};
   dialog.AddControlWith(-1000, CreateControlOf<TGuiControlPicture>,
                         {{13, "G2BackgroundForm"}, {16, backgroundSegment}});
-  dialog.Pen = {0.0f, 0.0f, width, height};
+  dialog.Pen = {centre.X, centre.Y, width, height};
   const std::string border = "G2Border" + std::to_string(static_cast<int32_t>(width)) + "x" +
                              std::to_string(static_cast<int32_t>(height));
   dialog.AddControlWith(1000, CreateControlOf<TGuiControlPicture>, {{13, border}});

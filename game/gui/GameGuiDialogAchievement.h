@@ -22,11 +22,12 @@ class TGuiDialogAchievement : public TGuiDialog {
   void Click() override;
 };
 
-// The title's framed panel of a fixed size, centred on the origin: the screen cover, the
-// panel's canvas, the background picture 36 units smaller at that segment and the border named
-// after the panel's size. The controls made next go on the panel.
+// The title's framed panel of a fixed size, centred on the origin unless told otherwise: the
+// screen cover, the panel's canvas, the background picture 36 units smaller at that segment and
+// the border named after the panel's size. The controls made next go on the panel.
 void AddFramedPanel(TGuiDialog& dialog, float width, float height, int32_t backgroundSegment,
-                    TGuiControlScreenCover*& cover, TGuiControlCanvas*& panel);
+                    TGuiControlScreenCover*& cover, TGuiControlCanvas*& panel,
+                    TPoint centre = {0.0f, 0.0f});
 // The behind darkens to half while the panel fades in, and brightens again as it fades out.
 void FadeFramedPanel(const TGuiDialog& dialog, TGuiControlScreenCover* cover,
                      TGuiControlCanvas* panel);

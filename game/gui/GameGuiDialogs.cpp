@@ -47,23 +47,6 @@ TGuiControl* AddButton(TGuiForm& form, const TGuiRect& rect, const std::string& 
                              {{0, name}, {23, key}});
 }
 
-// The framed panel at a centre of its own: the text entry's sits above the screen's middle.
-void AddFramedPanelAt(TGuiDialog& dialog, TPoint centre, float width, float height,
-                      int32_t backgroundSegment, TGuiControlScreenCover*& cover,
-                      TGuiControlCanvas*& panel) {
-  dialog.Pen = {0.0f, 0.0f, DesignSize.Width, DesignSize.Height};
-  cover = dialog.Add<TGuiControlScreenCover>(-2000);
-  dialog.Pen = {centre.X, centre.Y, width, height};
-  panel = dialog.Add<TGuiControlCanvas>(0);
-  dialog.Pen = {centre.X, centre.Y, width - 36.0f, height - 36.0f};
-  dialog.AddControlWith(-1000, CreateControlOf<TGuiControlPicture>,
-                        {{13, "G2BackgroundForm"}, {16, backgroundSegment}});
-  dialog.Pen = {centre.X, centre.Y, width, height};
-  dialog.AddControlWith(1000, CreateControlOf<TGuiControlPicture>,
-                        {{13, "G2Border" + std::to_string(static_cast<int32_t>(width)) + "x" +
-                                  std::to_string(static_cast<int32_t>(height))}});
-}
-
 // The message or question of the small panel, wrapped over the upper part of its inner area.
 void AddSmallPanelText(TGuiDialog& dialog, TGuiControlScreenCover*& cover,
                        TGuiControlCanvas*& panel) {
@@ -129,7 +112,8 @@ void TGuiDialogQueryCustom::Render() {
 }
 
 void TGuiDialogInputLineCustom::Open() {
-  AddFramedPanelAt(*this, {0.0f, -80.0f}, 580.0f, 280.0f, 1, Cover, Panel);
+  // The entry's panel sits above the screen's middle.
+  AddFramedPanel(*this, 580.0f, 280.0f, 1, Cover, Panel, {0.0f, -80.0f});
   AddLabel(*this, {0.0f, -155.0f, 500.0f, 30.0f}, FirstText, 8);
   Pen = {0.0f, -100.0f, 300.0f, 60.0f};
   AddControlWith(0, CreateControlOf<TGuiControlInput>, {GameFont(), {21, 1}});

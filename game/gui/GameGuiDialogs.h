@@ -50,9 +50,9 @@ class TGuiDialogInputLineCustom : public TGuiDialogInputLine {
 class TGuiDialogSettings : public TGuiDialog {
  public:
   bool ShownFullScreen = false;  // the display mode the panel last showed
-  std::string ShownLanguage;     // the language whose texts the panel last showed
   TGuiControlScreenCover* Cover = nullptr;
   TGuiControlCanvas* Panel = nullptr;
+  std::string ShownLanguage;  // the language whose texts the panel last showed
 
   using TGuiDialog::TGuiDialog;
   void Open() override;

@@ -590,13 +590,14 @@ TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
   EXPECT_EQ(std::count(held.begin(), held.end(), id), 1);
 
   // Listed as earned: its own icon in full colour with the glow behind it.
-  auto* list = CreateGuiForm<TGuiDialogAchievements>("Achievements", "Custom", "Custom", 0.3f, 0.3f);
+  auto* list =
+      CreateGuiForm<TGuiDialogAchievements>("Achievements", "Custom", "Custom", 0.3f, 0.3f);
   RegisterDialog(list);
   ShowDialog("Achievements", "", "", 0, 0);
   Frame(0.05f);
   int32_t index = 0;
-  for (TItem* item = GetAchievements().GetFirst(); item && static_cast<TAchievement*>(item)->Id != id;
-       item = item->GetNext())
+  for (TItem* item = GetAchievements().GetFirst();
+       item && static_cast<TAchievement*>(item)->Id != id; item = item->GetNext())
     ++index;
   std::vector<TGuiControl*> icons;
   for (TItem* item = list->Controls->GetFirst(); item; item = item->GetNext())
@@ -609,6 +610,15 @@ TEST_F(DemoPopup, TheFirstRestOffersSetOutAndOKLetsTheAvatarGoOn) {
   EXPECT_EQ(icon->Alpha, 1.0f);
   const auto* glow = static_cast<const TGuiControl*>(icon->GetPrev());
   EXPECT_EQ(glow->EffectName, "G2AchievementCompleted");
+  // And counted: the only one earned so far, of every achievement the list shows.
+  const TGuiControlLabelSuffix* count = nullptr;
+  for (TItem* item = list->Controls->GetFirst(); item; item = item->GetNext())
+    if (static_cast<TGuiControl*>(item)->CaptionKey == "LabelEarnedAchievements")
+      count = static_cast<const TGuiControlLabelSuffix*>(item);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->Suffix, ColonSymbol + WordSeparator + "1" + WordSeparator +
+                               GetScriptText(scriptCommon, "LabelOf") + WordSeparator +
+                               std::to_string(icons.size()));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The title's settings panel, its question, its text entry and its about panel on the OpenGL device, headless, at
-// 1600 x 900, with the demo folder's art and texts, over a screen of the title's cloth and
-// border. Each is compared with its golden picture, kept at half the frame's size;
-// QM_UPDATE_GOLDEN=1 writes the pictures as the new golden files instead.
+// The title's settings panel, its question, its text entry and its about panel on the OpenGL
+// device, headless, at 1600 x 900, with the demo folder's art and texts, over a screen of the
+// title's cloth and border. Each is compared with its golden picture, kept at half the frame's
+// size; QM_UPDATE_GOLDEN=1 writes the pictures as the new golden files instead.
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ class GlTitleDialogs : public GlGuiTest {
   }
 };
 
-// The panel in a window, with a single named profile and the levels 7, 0 and 10; the pointer rests on
-// the display-mode button.
+// The panel in a window, with a single named profile and the levels 7, 0 and 10; the pointer
+// rests on the display-mode button.
 TEST_F(GlTitleDialogs, TheSettingsPanel) {
   ASSERT_NO_FATAL_FAILURE(Show("Settings", "", {0.0f, -100.0f}));
   TGuiDialog* settings = FindGuiDialog("Settings");

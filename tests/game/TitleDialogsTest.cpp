@@ -616,7 +616,7 @@ TEST_F(TitleDialogs, LanguageButtonNamesTheLanguageAndLeadsToTheChoice) {
   }
 }
 
-// Closing by its button, Escape and Enter; nothing else changes.
+// Closing by its button, Escape and Enter; nothing else changes, not even by a late click.
 TEST_F(TitleDialogs, SettingsClosesByButtonAndKeys) {
   Start();
   for (const char* way : {"click", "esc", "enter"}) {
@@ -626,6 +626,10 @@ TEST_F(TitleDialogs, SettingsClosesByButtonAndKeys) {
     if (std::string(way) == "esc") Key(host::keyEscape);
     if (std::string(way) == "enter") Key(host::keyReturn);
     EXPECT_FALSE(IsOpen(settings));
+    // A click that reaches the panel on its way out (a shortcut of the same frame) does nothing.
+    ASSERT_TRUE(settings->Shown);
+    settings->Current = Named(settings, "EffectsUp");
+    settings->Click();
     EXPECT_EQ(GetEffectsVolume(), 5);
     EXPECT_TRUE(IsFullScreen());
     for (int32_t i = 0; i < 30; ++i) Step();
@@ -715,6 +719,41 @@ TEST_F(TitleDialogs, AboutShowsItsLinesAndTheLocalisedTitleWhereItDiffers) {
     Click(controls.back());
     EXPECT_FALSE(IsOpen(about));
     Restart();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fading
+
+// Every one of these dialogs darkens the screen behind to half while its panel fades in, and
+// brightens it again while the panel fades out.
+TEST_F(TitleDialogs, EachDialogFadesItsPanelAndHalfItsCover) {
+  Start();
+  for (const char* name :
+       {"MessageCustom", "QueryCustom", "InputLineCustom", "Settings", "About"}) {
+    SCOPED_TRACE(name);
+    TGuiDialog* dialog = FindGuiDialog(name);
+    for (int32_t i = 0; i < 40 && dialog->Shown; ++i) Step();
+    ShowDialog(name, "QueryLeave", "", 0, 0);
+    const auto expectFade = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const std::vector<TGuiControl*> controls = Controls(dialog);
+      ASSERT_GE(controls.size(), 2u);
+      EXPECT_FLOAT_EQ(controls[0]->Alpha, 0.5f * dialog->Alpha);  // the cover
+      EXPECT_FLOAT_EQ(controls[1]->Alpha, dialog->Alpha);         // the panel
+    };
+    for (int32_t i = 0; i < 6; ++i) Step();
+    ASSERT_GT(dialog->Alpha, 0.0f);
+    ASSERT_LT(dialog->Alpha, 1.0f);
+    expectFade("fading in");
+    for (int32_t i = 0; i < 40; ++i) Step();
+    ASSERT_EQ(dialog->Alpha, 1.0f);
+    expectFade("shown");
+    CloseDialog(dialog);
+    for (int32_t i = 0; i < 6; ++i) Step();
+    ASSERT_TRUE(dialog->Shown);
+    ASSERT_LT(dialog->Alpha, 1.0f);
+    expectFade("fading out");
   }
 }
 
