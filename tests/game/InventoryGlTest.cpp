@@ -6,92 +6,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "engine/EngineGame.h"
 #include "engine/EngineGui.h"
-#include "engine/EnginePlayers.h"
-#include "engine/EngineRandom.h"
-#include "engine/media/EngineAudio.h"
-#include "engine/platform/EngineWindow.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
-#include "game/GameScenario.h"
-#include "game/GameState.h"
 #include "game/gui/GameGuiControlProp.h"
 #include "game/gui/GameGuiDialogInventory.h"
 #include "game/gui/GameGuiFormPlay.h"
+#include "tests/game/GlPlayFixture.h"
 #include "tests/game/PlayFixture.h"
-#include "tests/support/GlFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 using namespace testing_support;
 
 namespace {
 
-constexpr int32_t WindowWidth = 1600;
 constexpr int32_t GoldenReduction = 2;
 
-class GlInventory : public GlGuiTest {
+class GlInventory : public game_testing::GlPlayTest {
  protected:
-  GlInventory() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
+  GlInventory() : GlPlayTest(77) {}
 
   void SetUp() override {
-    SetRandomSource([state = uint32_t{77}]() mutable {
-      state = state * 1664525u + 1013904223u;
-      return state;
-    });
-    GlGuiTest::SetUp();
-    InitializeAudio();
-    InitializeGame();
-    InitializePlayers();
-    SelectOrCreatePlayer("Tester");
-    InitializeGameGui();
-    PreloadResources();
-    ASSERT_TRUE(IsScenarioLoaded());
-    ASSERT_NE(GetCurrentGameState(), nullptr);
-    GetCurrentGameState()->Clear();
+    GlPlayTest::SetUp();
+    if (HasFatalFailure()) return;
     ShowForm("Play");
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizePlayers();
-    FinalizeGame();
-    FinalizeAudio();
-    GlGuiTest::TearDown();
-    SetRandomSource(nullptr);
   }
 
   static TGuiFormPlay* Play() { return static_cast<TGuiFormPlay*>(FindGuiForm("Play")); }
   static TGuiDialogInventory* Inventory() {
     return static_cast<TGuiDialogInventory*>(FindGuiDialog("Inventory"));
   }
-  bool FramesUntil(const std::function<bool()>& done, int32_t maxFrames = 1500) {
-    for (int32_t i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
-  }
-  void MoveTo(TPoint p) {
-    const TCanvas* screen = GetScreenCanvas();
-    pixelX_ = static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
-    pixelY_ =
-        static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
-    WindowProcedure({host::msgMouseMove, pixelX_, pixelY_, 0});
-  }
-  void ClickAt(TPoint p) {
-    MoveTo(p);
-    Frame();
-    WindowProcedure({host::msgMouseDown, pixelX_, pixelY_, 0});
-    Frame();
-    WindowProcedure({host::msgMouseUp, pixelX_, pixelY_, 0});
-    Frame();
-  }
-
- private:
-  int32_t pixelX_ = 0;
-  int32_t pixelY_ = 0;
 };
 
 TEST_F(GlInventory, TheDemoInventoryOverThePlayScreen) {
@@ -126,9 +72,10 @@ TEST_F(GlInventory, TheDemoInventoryOverThePlayScreen) {
   for (int32_t i = 0; i < 30; ++i) Frame();
   host::TImageData picture;
   ASSERT_TRUE(RenderFrame(&picture));
-  ASSERT_EQ(GetScreenCanvas()->PixelWidth, WindowWidth);
-  ExpectGoldenPicture(ReducedPicture(PictureToArgb(picture, WindowWidth), GoldenReduction),
-                      QM_GOLDEN_FOLDER, "InventoryDemo");
+  ASSERT_EQ(GetScreenCanvas()->PixelWidth, game_testing::GlPlayWindowWidth);
+  ExpectGoldenPicture(
+      ReducedPicture(PictureToArgb(picture, game_testing::GlPlayWindowWidth), GoldenReduction),
+      QM_GOLDEN_FOLDER, "InventoryDemo");
 }
 
 }  // namespace

@@ -9,65 +9,38 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/EngineGame.h"
 #include "engine/EngineGui.h"
-#include "engine/EnginePlayers.h"
-#include "engine/EngineRandom.h"
-#include "engine/media/EngineAudio.h"
 #include "game/GameAchievement.h"
 #include "game/GameAvatar.h"
 #include "game/GameProp.h"
-#include "game/GameScenario.h"
 #include "game/GameScene.h"
 #include "game/GameSite.h"
-#include "game/GameState.h"
 #include "game/gui/GameGuiDialogScene.h"
 #include "game/gui/GameGuiFormPlay.h"
+#include "tests/game/GlPlayFixture.h"
 #include "tests/game/PlayFixture.h"
-#include "tests/support/GlFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 using namespace testing_support;
 
 namespace {
 
-constexpr int32_t WindowWidth = 1600;
 constexpr int32_t GoldenReduction = 2;
 
-class GlSceneDialog : public GlGuiTest {
+class GlSceneDialog : public game_testing::GlPlayTest {
  protected:
-  GlSceneDialog() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
+  GlSceneDialog() : GlPlayTest(2024) {}
 
   // A new game on the play screen, its first achievement already earned so that no popup
   // comes between, run until the avatar rests.
   void SetUp() override {
-    SetRandomSource([state = uint32_t{2024}]() mutable {
-      state = state * 1664525u + 1013904223u;
-      return state;
-    });
-    GlGuiTest::SetUp();
-    InitializeAudio();
-    InitializeGame();
-    InitializePlayers();
-    SelectOrCreatePlayer("Tester");
-    InitializeGameGui();
-    PreloadResources();
-    ASSERT_TRUE(IsScenarioLoaded());
-    GetCurrentGameState()->Clear();
+    GlPlayTest::SetUp();
+    if (HasFatalFailure()) return;
     auto* first = static_cast<TAchievement*>(GetAchievements().GetFirst());
     ASSERT_NE(first, nullptr);
     GetCurrentPlayer()->AddAchievement(first->Id);
     ShowForm("Play");
-    for (int32_t i = 0; i < 1500 && !Resting(); ++i) Frame();
-    ASSERT_TRUE(Resting());
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizePlayers();
-    FinalizeGame();
-    FinalizeAudio();
-    GlGuiTest::TearDown();
-    SetRandomSource(nullptr);
+    ASSERT_TRUE(FramesUntil(Resting));
   }
 
   static bool Resting() {
@@ -94,8 +67,9 @@ class GlSceneDialog : public GlGuiTest {
     for (int32_t i = 0; i < 30; ++i) Frame();
     host::TImageData picture;
     ASSERT_TRUE(RenderFrame(&picture));
-    ExpectGoldenPicture(ReducedPicture(PictureToArgb(picture, WindowWidth), GoldenReduction),
-                        QM_GOLDEN_FOLDER, name);
+    ExpectGoldenPicture(
+        ReducedPicture(PictureToArgb(picture, game_testing::GlPlayWindowWidth), GoldenReduction),
+        QM_GOLDEN_FOLDER, name);
   }
 };
 

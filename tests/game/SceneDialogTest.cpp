@@ -262,6 +262,67 @@ TEST_F(SceneDialog, TextsRowsAndPlacesFollowTheScene) {
   EXPECT_FLOAT_EQ(dialog->Panel->Width, picture->Width + 20.0f + label->Width + 40.0f);
 }
 
+// A floating text with a picture stands above its point by the picture's height, its text at
+// the bottom of the panel; near the top it may leave the screen, near the bottom it is pushed up
+// like every panel. Without the picture the panel's bottom sits on the point, pushed down from
+// the top.
+TEST_F(SceneDialog, AFloatingTextWithAPictureMayLeaveTheTop) {
+  Start();
+  TScene* floating = SceneOf("LandingPath", 0);
+  TScene* workbench = SceneOf("Workbench", 0);
+  ASSERT_NE(workbench->Picture, nullptr);
+  const struct {
+    const char* name;
+    bool picture;
+    float pointY;
+    const char* edge;  // "free": the formula's place; "top", "bottom": pushed to that edge
+  } cases[] = {
+      {"picture, middle", true, 100.0f, "free"},
+      {"picture, near the top", true, -420.0f, "free"},
+      {"picture, near the bottom", true, 440.0f, "bottom"},
+      {"no picture, middle", false, 100.0f, "free"},
+      {"no picture, near the top", false, -420.0f, "top"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    floating->Picture = c.picture ? workbench->Picture : nullptr;
+    floating->PictureSegment = 0;
+    floating->DialogX = 0.0f;
+    floating->DialogY = c.pointY;
+    Open(floating);
+    ASSERT_EQ(dialog->HasIllustration, c.picture);
+    const float ih = dialog->PictureHeight, th = dialog->TextHeight;
+    ASSERT_GT(th, 0.0f);
+    if (c.picture) {
+      ASSERT_GT(ih, 28.0f);
+    }
+    const float height = (c.picture ? ih - 28.0f : 0.0f) + th + 8.0f;
+    EXPECT_FLOAT_EQ(dialog->Panel->Height, height);
+    const float free =
+        c.picture ? c.pointY + th - height / 2.0f + (ih - 30.0f) * 0.33f : c.pointY - height / 2.0f;
+    const float half = (900.0f - 24.0f) / 2.0f;
+    const std::string edge = c.edge;
+    const float expected = edge == "free"  ? free
+                           : edge == "top" ? -half + height / 2.0f
+                                           : half - height / 2.0f;
+    EXPECT_NEAR(dialog->Panel->Y, expected, 0.01f);
+    if (c.picture && c.pointY < 0.0f) {
+      EXPECT_LT(dialog->Panel->Y - height / 2.0f, -half);
+    }
+    // The picture on the top of the block, the link on its bottom.
+    TGuiControl* link = dialog->FindControl("Accept");
+    ASSERT_NE(link, nullptr);
+    EXPECT_FLOAT_EQ(link->Y + link->Height / 2.0f, height / 2.0f - 4.0f);
+    for (TItem* item = dialog->Controls->GetFirst(); item; item = item->GetNext()) {
+      if (auto* picture = dynamic_cast<TGuiControlPicture*>(item)) {
+        EXPECT_FLOAT_EQ(picture->Y - picture->Height / 2.0f, -height / 2.0f + 4.0f);
+      }
+    }
+    CloseAllDialogs();
+    Frame();
+  }
+}
+
 // A long text widens in steps of 100 until it fits its line limit; one that never fits keeps
 // the widest measure and is cut to the limit's height.
 TEST_F(SceneDialog, ALongTextWidensThenIsCut) {
