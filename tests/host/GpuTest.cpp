@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +350,49 @@ TEST_F(GpuTest, DrawsSentTogetherDrawAsOneAtATime) {
   EXPECT_EQ(Read(together, 1, 1), std::vector<uint32_t>{Red});
 }
 
+// A draw that waits to be sent is sent before anything that would change what it draws or
+// where: each step below comes after a red draw over the whole of a black target.
+TEST_F(GpuTest, WaitingDrawsAreSentBeforeTheirStateChanges) {
+  const TGpuTexture other = device_.CreateRenderTarget(1, 1, host::gpuA8R8G8B8);
+  host::TGpuVertex nowhere[host::QuadCount][host::QuadVertexCount] = {};
+  host::TGpuShader red = 0;
+  struct TCase {
+    const char* Name;
+    std::function<void(TGpuTexture target)> Step;
+    uint32_t Want;
+  };
+  const TCase cases[] = {
+      {"clear", [&](TGpuTexture) { device_.Clear(Green); }, Green},
+      {"another target",
+       [&](TGpuTexture target) {
+         device_.SetTarget(other);
+         device_.Clear(Blue);
+         device_.SetTarget(target);
+       },
+       Red},
+      {"new quads", [&](TGpuTexture) { ASSERT_TRUE(device_.SetupQuads(nowhere)); }, Red},
+      {"its shader released", [&](TGpuTexture) { device_.ReleaseShader(red); }, Red},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TGpuTexture target = Target(1, 1, Black);
+    std::string error;
+    red = device_.CreatePixelShader(FlatPixel, error);
+    ASSERT_NE(red, 0u) << error;
+    device_.SetShaders(fill_, red);
+    SetPosition(2, 2, 0, 0);
+    SetColours({1, 1, 1, 1}, {1, 0, 0, 1});
+    device_.Draw();
+    c.Step(target);
+    EXPECT_EQ(Read(target, 1, 1), std::vector<uint32_t>{c.Want});
+    device_.ReleaseShader(red);
+    device_.ReleaseTexture(target);
+    host::TGpuVertex quads[host::QuadCount][host::QuadVertexCount];
+    MakeQuads(quads);
+    ASSERT_TRUE(device_.SetupQuads(quads));
+  }
+}
+
 // The window shows the frame opaque whatever alpha the frame leaves, drawn in the window
 // itself or copied to it.
 TEST_F(GpuTest, TheWindowShowsTheFrameOpaque) {
@@ -387,11 +431,11 @@ TEST_F(GpuTest, TheFrameKeepsItsTopRowOnTop) {
     ASSERT_EQ(device_.Present(), host::gpuOk);
     const std::vector<uint32_t> window = WindowPixels();
     const std::pair<const std::vector<uint32_t>&, int32_t> pictures[] = {{frame, width},
-                                                                          {window, windowWidth_}};
+                                                                         {window, windowWidth_}};
     for (const auto& [picture, rowLength] : pictures) {
       EXPECT_EQ(picture.front(), Red);
-      EXPECT_EQ(picture[rowLength - 1], Black);                      // top right
-      EXPECT_EQ(picture[picture.size() - rowLength], Black);         // bottom left
+      EXPECT_EQ(picture[rowLength - 1], Black);               // top right
+      EXPECT_EQ(picture[picture.size() - rowLength], Black);  // bottom left
       EXPECT_EQ(picture.back(), Black);
     }
   }
