@@ -413,11 +413,11 @@ bool TOpenGlDevice::Reset(int32_t width, int32_t height) {
   if (resetFailed_) return false;
   FreeSurface(backBuffer_);
   backBuffer_ = fresh;
-  if (target_ == &backBuffer_) {
-    direct_ = WindowFitsBackBuffer();
-    shownDirect_ = direct_;
-    glViewport(0, 0, width, height);
-  }
+  // Whichever target is current, reading or showing the new back buffer must find it where
+  // its size puts it, not where the old one was.
+  direct_ = WindowFitsBackBuffer();
+  shownDirect_ = direct_;
+  if (target_ == &backBuffer_) glViewport(0, 0, width, height);
   BindTarget();
   return true;
 }

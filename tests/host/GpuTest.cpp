@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -348,6 +350,49 @@ TEST_F(GpuTest, DrawsSentTogetherDrawAsOneAtATime) {
   EXPECT_EQ(Read(together, 1, 1), std::vector<uint32_t>{Red});
 }
 
+// A draw that waits to be sent is sent before anything that would change what it draws or
+// where: each step below comes after a red draw over the whole of a black target.
+TEST_F(GpuTest, WaitingDrawsAreSentBeforeTheirStateChanges) {
+  const TGpuTexture other = device_.CreateRenderTarget(1, 1, host::gpuA8R8G8B8);
+  host::TGpuVertex nowhere[host::QuadCount][host::QuadVertexCount] = {};
+  host::TGpuShader red = 0;
+  struct TCase {
+    const char* Name;
+    std::function<void(TGpuTexture target)> Step;
+    uint32_t Want;
+  };
+  const TCase cases[] = {
+      {"clear", [&](TGpuTexture) { device_.Clear(Green); }, Green},
+      {"another target",
+       [&](TGpuTexture target) {
+         device_.SetTarget(other);
+         device_.Clear(Blue);
+         device_.SetTarget(target);
+       },
+       Red},
+      {"new quads", [&](TGpuTexture) { ASSERT_TRUE(device_.SetupQuads(nowhere)); }, Red},
+      {"its shader released", [&](TGpuTexture) { device_.ReleaseShader(red); }, Red},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TGpuTexture target = Target(1, 1, Black);
+    std::string error;
+    red = device_.CreatePixelShader(FlatPixel, error);
+    ASSERT_NE(red, 0u) << error;
+    device_.SetShaders(fill_, red);
+    SetPosition(2, 2, 0, 0);
+    SetColours({1, 1, 1, 1}, {1, 0, 0, 1});
+    device_.Draw();
+    c.Step(target);
+    EXPECT_EQ(Read(target, 1, 1), std::vector<uint32_t>{c.Want});
+    device_.ReleaseShader(red);
+    device_.ReleaseTexture(target);
+    host::TGpuVertex quads[host::QuadCount][host::QuadVertexCount];
+    MakeQuads(quads);
+    ASSERT_TRUE(device_.SetupQuads(quads));
+  }
+}
+
 // The window shows the frame opaque whatever alpha the frame leaves, drawn in the window
 // itself or copied to it.
 TEST_F(GpuTest, TheWindowShowsTheFrameOpaque) {
@@ -365,6 +410,45 @@ TEST_F(GpuTest, TheWindowShowsTheFrameOpaque) {
     EXPECT_PRED3(Near, window[0], 0xFF800040, 1) << std::hex << window[0];
     EXPECT_PRED3(Near, window.back(), 0xFF800040, 1) << std::hex << window.back();
   }
+}
+
+// The frame's top row is the window's top row and the first row a read of target 0 gives,
+// drawn in the window itself or copied to it stretched.
+TEST_F(GpuTest, TheFrameKeepsItsTopRowOnTop) {
+  for (int32_t width : {windowWidth_, windowWidth_ / 2}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(device_.Reset(width, windowHeight_));
+    device_.SetTarget(0);
+    device_.Clear(Black);
+    // Red over the top-left quarter.
+    SetPosition(1, 1, -0.5f, -0.5f);
+    SetColours({1, 1, 1, 1}, {1, 0, 0, 1});
+    device_.SetShaders(fill_, flat_);
+    device_.Draw();
+    device_.EndScene();
+    const std::vector<uint32_t> frame = Read(0, width, windowHeight_);
+    ASSERT_EQ(frame.size(), static_cast<size_t>(width) * windowHeight_);
+    ASSERT_EQ(device_.Present(), host::gpuOk);
+    const std::vector<uint32_t> window = WindowPixels();
+    const std::pair<const std::vector<uint32_t>&, int32_t> pictures[] = {{frame, width},
+                                                                         {window, windowWidth_}};
+    for (const auto& [picture, rowLength] : pictures) {
+      EXPECT_EQ(picture.front(), Red);
+      EXPECT_EQ(picture[rowLength - 1], Black);               // top right
+      EXPECT_EQ(picture[picture.size() - rowLength], Black);  // bottom left
+      EXPECT_EQ(picture.back(), Black);
+    }
+  }
+  // A reset made while another target is current: target 0 reads the new back buffer, not
+  // the window the old one was drawn in.
+  ASSERT_TRUE(device_.Reset(windowWidth_, windowHeight_));
+  device_.SetTarget(0);
+  device_.Clear(Green);
+  Target(1, 1);
+  ASSERT_TRUE(device_.Reset(windowWidth_ / 2, windowHeight_));
+  const std::vector<uint32_t> fresh = Read(0, windowWidth_ / 2, windowHeight_);
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), Green), 0);
 }
 
 TEST_F(GpuTest, ReadPixelsConvertsToTheFormatAsked) {
