@@ -31,6 +31,7 @@
 #include "game/gui/GameGuiDialogAchievement.h"
 #include "game/gui/GameGuiDialogScene.h"
 #include "game/gui/GameGuiFormPlay.h"
+#include "tests/game/GlPlayFixture.h"
 #include "tests/game/PlayFixture.h"
 #include "tests/support/GlFixture.h"
 #include "tests/support/GoldenPicture.h"
@@ -39,42 +40,22 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int32_t WindowWidth = 1600;
+constexpr int32_t WindowWidth = game_testing::GlPlayWindowWidth;
 // Half size each way keeps the texts readable in the golden files while the grainy art's
 // single pixels, which llvmpipe may round differently, average out.
 constexpr int32_t GoldenReduction = 2;
 
-class GlPlayScreen : public GlGuiTest {
+class GlPlayScreen : public game_testing::GlPlayTest {
  protected:
-  GlPlayScreen() : GlGuiTest(std::string(QM_DEMO_FOLDER) + "quillmoor", WindowWidth) {}
+  GlPlayScreen() : GlPlayTest(2024) {}
 
   // Started as the program starts the title, then a new game on the play screen.
   void SetUp() override {
-    SetRandomSource([state = uint32_t{2024}]() mutable {
-      state = state * 1664525u + 1013904223u;
-      return state;
-    });
-    GlGuiTest::SetUp();
-    InitializeAudio();
-    InitializeGame();
-    InitializePlayers();
-    SelectOrCreatePlayer("Tester");
-    InitializeGameGui();
-    PreloadResources();
-    ASSERT_TRUE(IsScenarioLoaded());
-    ASSERT_NE(GetCurrentGameState(), nullptr);
-    GetCurrentGameState()->Clear();
+    GlPlayTest::SetUp();
+    if (HasFatalFailure()) return;
     ShowForm("Play");
     // The pointer rests on open ground, away from the sites and the corners.
     MoveTo({-420.0f, 300.0f});
-  }
-  void TearDown() override {
-    FinalizeGui();
-    FinalizePlayers();
-    FinalizeGame();
-    FinalizeAudio();
-    GlGuiTest::TearDown();
-    SetRandomSource(nullptr);
   }
 
   static TGuiFormPlay* Play() { return static_cast<TGuiFormPlay*>(FindGuiForm("Play")); }
@@ -85,32 +66,9 @@ class GlPlayScreen : public GlGuiTest {
     return static_cast<TGuiDialogScene*>(FindGuiDialog("Scene"));
   }
 
-  // A point of the design screen as the window's pixel.
-  void MoveTo(TPoint p) {
-    const TCanvas* screen = GetScreenCanvas();
-    pixelX_ = static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
-    pixelY_ =
-        static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
-    WindowProcedure({host::msgMouseMove, pixelX_, pixelY_, 0});
-  }
-  // A click as a person makes it: over, down, up.
-  void ClickAt(TPoint p) {
-    MoveTo(p);
-    Frame();
-    WindowProcedure({host::msgMouseDown, pixelX_, pixelY_, 0});
-    Frame();
-    WindowProcedure({host::msgMouseUp, pixelX_, pixelY_, 0});
-    Frame();
-  }
   void Frames(int32_t count) {
     for (int32_t i = 0; i < count; ++i) Frame();
   }
-  // Frames until the condition holds; false when it takes more than maxFrames.
-  bool FramesUntil(const std::function<bool()>& done, int32_t maxFrames = 1500) {
-    for (int32_t i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
-  }
-
   // The first visit's reveal, then the popup it offers, fully faded in.
   void UntilThePopup() {
     ASSERT_TRUE(FramesUntil([] { return Popup()->AcceptsInput; }));
@@ -141,9 +99,6 @@ class GlPlayScreen : public GlGuiTest {
                         QM_GOLDEN_FOLDER, name);
   }
 
- private:
-  int32_t pixelX_ = 0;
-  int32_t pixelY_ = 0;
 };
 
 // The landing after its reveal: the map, the sites' icons, the four corner buttons and the
