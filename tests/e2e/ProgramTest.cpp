@@ -1081,9 +1081,10 @@ TEST_F(PlayScreen, MenuSettingsAboutProfilesAndQuitWorkAsAPersonUsesThem) {
 // Escape. Save.dat then holds the visits, the mill's completion and the barter's counts.
 TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventoryOpens) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  // The demo world's ids: Millbrook, its mill and the mill's barter, the market; the first
-  // achievement.
-  constexpr int32_t Millbrook = 51, Mill = 52, MillBarter = 53, Market = 54, SetOut = 69;
+  // The demo world's ids (numbered in the world's order): Millbrook, its mill and the mill's
+  // barter, the market and its wage scene; the first achievement.
+  constexpr int32_t Millbrook = 51, Mill = 52, MillBarter = 53, Market = 54, MarketWage = 55,
+                    SetOut = 69;
   TProfilesDescription profiles;
   profiles.Profiles = {{.Name = "Ada",
                         .Events = {{.Kind = 11, .RegionId = Millbrook}, {.Kind = 12, .Value = 2}},
@@ -1101,18 +1102,107 @@ TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventor
   const host::TImageData valley = Screen();
   KeepScreenshot(valley, "scenes-valley");
 
-  ClickAt(150, -100);  // the mill
-  std::this_thread::sleep_for(4s);
-  KeepScreenshot(Screen(), "scenes-mill-barter");
+  // The valley lies under fog, bright parchment whose clouds drift: a dialog is told by its
+  // dark panel, not by a changed picture. The scenes open in the screen's middle, the inventory
+  // at the left (the rectangle in its empty first column, beside three props).
+  const std::array<float, 4> middle = {-80, -40, 80, 40}, inventory = {-740, 220, -660, 310};
+  std::array<float, 4> panel = middle;
+  auto panelShare = [&panel](const host::TImageData& p) {
+    const TPixel from = DesignToPixel(p.Width, p.Height, panel[0], panel[1]);
+    const TPixel to = DesignToPixel(p.Width, p.Height, panel[2], panel[3]);
+    int dark = 0, all = 0;
+    for (int y = from.Y; y < to.Y; ++y)
+      for (int x = from.X; x < to.X; ++x, ++all) {
+        const uint8_t* c = &p.Bits[static_cast<size_t>(y) * p.RowBytes + x * 4];
+        if (c[0] + c[1] + c[2] < 400) ++dark;
+      }
+    return all ? static_cast<double>(dark) / all : 0.0;
+  };
+  auto shown = [&] {
+    picture = Screen();
+    return picture.Width > 0 && panelShare(picture) > 0.6;
+  };
+  auto gone = [&] {
+    picture = Screen();
+    return picture.Width > 0 && panelShare(picture) < 0.1;
+  };
+  ASSERT_TRUE(gone());
+  auto opens = [&](const std::string& shot) {
+    const bool opened = WaitFor(shown, 20s);
+    if (opened) std::this_thread::sleep_for(1s);  // fully faded in
+    picture = Screen();
+    KeepScreenshot(picture, shot);  // kept either way, to see what the screen showed
+    return opened;
+  };
+
+  // The mill's barter: two columns of coins over herbs and lore, each with its exchange
+  // button, and Accept (grey until something is exchanged) beside Cancel under them.
+  ClickAt(150, -100);
+  ASSERT_TRUE(opens("scenes-mill-barter"));
+  const host::TImageData barter = picture;
+  ClickAt(-55, 15);  // the first column's exchange: two coins for a bunch of herbs
+  std::this_thread::sleep_for(1s);
+  const host::TImageData exchanged = Screen();
+  KeepScreenshot(exchanged, "scenes-mill-exchanged");
+  // The counts above and below the first column change, and Accept lights up.
+  EXPECT_GT(MeanDifference(barter, exchanged, -90, -160, -20, -120), 6.0);
+  EXPECT_GT(MeanDifference(barter, exchanged, -90, 150, -20, 190), 6.0);
+  EXPECT_GT(MeanDifference(barter, exchanged, -65, 210, -15, 260), 12.0);
+  ClickAt(-40, 235);  // Accept
+  EXPECT_TRUE(WaitFor(gone, 10s));
+  std::this_thread::sleep_for(1500ms);  // the market the mill opens shows its marker
+  const host::TImageData afterMill = Screen();
+  KeepScreenshot(afterMill, "scenes-after-mill");
+
+  // The market pays a wage, accepted with Enter, then offers a barter, cancelled with Escape.
+  ClickAt(450, 250);
+  ASSERT_TRUE(opens("scenes-market-wage"));
+  const host::TImageData wage = picture;
+  EXPECT_TRUE(server.Press("Return", gone));
+  ASSERT_TRUE(opens("scenes-market-barter"));
+  EXPECT_GT(MeanDifference(wage, picture, -150, -200, 150, 200), 12.0);  // another scene
+  EXPECT_TRUE(server.Press("Escape", gone));
+  std::this_thread::sleep_for(1s);
+  const host::TImageData afterMarket = Screen();
+  KeepScreenshot(afterMarket, "scenes-after-market");
+
+  // The inventory: by its corner button, closed by I; by I, closed by Escape.
+  panel = inventory;
+  ClickAt(-738, 386);  // where the button stands once it has slid in
+  ASSERT_TRUE(opens("scenes-inventory"));
+  EXPECT_TRUE(server.Press("i", gone));
+  EXPECT_TRUE(server.Press("i", shown));
+  ASSERT_TRUE(opens("scenes-inventory-by-key"));
+  EXPECT_TRUE(server.Press("Escape", gone));
+  std::this_thread::sleep_for(1s);
+  KeepScreenshot(Screen(), "scenes-end");
 
   EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+  // What the play added after the fixture's two events, in order: the mill gone to, run,
+  // its barter's counts (the first column once, the second never), completed and opened again
+  // for later; the market gone to, its wage scene counted, and left at the cancelled barter,
+  // not completed.
   const TSavedProfile saved = FirstProfile(CloudFile("Save.dat"));
-  for (const TSavedEvent& e : saved.Events)
-    std::printf("event %d site %d scene %d counts %d %d %d %d\n", e.Kind, e.Site, e.Scene,
-                e.Counts[0], e.Counts[1], e.Counts[2], e.Counts[3]);
-  (void)Mill;
-  (void)MillBarter;
-  (void)Market;
+  std::vector<std::pair<int32_t, int32_t>> played;  // (kind, site) but first visits
+  const TSavedEvent* barterEvent = nullptr;
+  const TSavedEvent* wageEvent = nullptr;
+  for (const TSavedEvent& e : saved.Events) {
+    if (e.Kind == 7) barterEvent = &e;
+    if (e.Kind == 6) wageEvent = &e;
+    if (e.Kind != 0 && e.Site != 0) played.emplace_back(e.Kind, e.Site);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {1, Mill}, {3, Mill}, {7, Mill}, {5, Mill}, {10, Mill},
+      {1, Market}, {3, Market}, {6, Market}, {4, Market}};
+  EXPECT_EQ(played, expected);
+  ASSERT_NE(barterEvent, nullptr);
+  EXPECT_EQ(barterEvent->Scene, MillBarter);
+  EXPECT_EQ(barterEvent->Counts, (std::array<uint16_t, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_NE(wageEvent, nullptr);
+  EXPECT_EQ(wageEvent->Scene, MarketWage);
+  EXPECT_EQ(wageEvent->Counts[0], 1);  // run once
 }
 
 TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {
