@@ -574,24 +574,48 @@ bool CloseTo(uint32_t colour, uint32_t expected, int tolerance = 40) {
 
 // The mean difference per channel of two pictures of one size over a design rectangle (left,
 // top, right, bottom), so animated particles weigh little against what was drawn differently.
+// Pairs of still frames, each two pictures of one state a moment apart, leave out the pixels
+// that changed between them: what animates (water, clouds of fog) weighs nothing then.
+using TFramePair = std::pair<const host::TImageData*, const host::TImageData*>;
 double MeanDifference(const host::TImageData& a, const host::TImageData& b, float left, float top,
-                      float right, float bottom) {
+                      float right, float bottom, const std::vector<TFramePair>& still = {}) {
   if (a.Width != b.Width || a.Height != b.Height || a.Width == 0) return 255.0;
+  for (const auto& [p, q] : still)
+    if (p->Width != a.Width || q->Width != a.Width || p->Height != a.Height ||
+        q->Height != a.Height)
+      return 255.0;
   const TPixel from = DesignToPixel(a.Width, a.Height, left, top);
   const TPixel to = DesignToPixel(a.Width, a.Height, right, bottom);
+  auto moved = [](const host::TImageData& p, const host::TImageData& q, size_t at) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int{p.Bits[at + c]} - int{q.Bits[at + c]}) > 8) return true;
+    return false;
+  };
   double sum = 0.0;
   int64_t count = 0;
   for (int y = std::max(0, from.Y); y < std::min(a.Height, to.Y); ++y)
     for (int x = std::max(0, from.X); x < std::min(a.Width, to.X); ++x) {
       const size_t at = static_cast<size_t>(y) * a.RowBytes + x * 4;
+      if (std::any_of(still.begin(), still.end(),
+                      [&](const TFramePair& f) { return moved(*f.first, *f.second, at); }))
+        continue;
       for (int c = 0; c < 3; ++c) sum += std::abs(int{a.Bits[at + c]} - int{b.Bits[at + c]});
       count += 3;
     }
   return count ? sum / count : 255.0;
 }
 
-// The first profile's events of a profiles file, as (kind, site id) pairs.
-std::vector<std::pair<int32_t, int32_t>> FirstProfileEvents(const std::string& file) {
+// What a profiles file holds of its first profile (the current one after a first start).
+struct TSavedEvent {
+  int32_t Kind = 0, Site = 0, Scene = 0;
+  std::array<uint16_t, 8> Counts = {};  // the barter's and the make's counts
+};
+struct TSavedProfile {
+  std::string Name;
+  std::array<int32_t, 3> Volumes = {};  // effects, environment, music
+  std::vector<TSavedEvent> Events;
+};
+TSavedProfile FirstProfile(const std::string& file) {
   size_t at = 0;
   auto int32 = [&]() -> int32_t {
     if (at + 4 > file.size()) return 0;
@@ -600,20 +624,28 @@ std::vector<std::pair<int32_t, int32_t>> FirstProfileEvents(const std::string& f
     at += 4;
     return static_cast<int32_t>(v);
   };
-  std::vector<std::pair<int32_t, int32_t>> events;
+  TSavedProfile profile;
   int32();  // version
-  if (int32() < 1) return events;
-  at += static_cast<size_t>(std::max(0, int32())) + 1 + 12;  // name, flag, three volumes
+  if (int32() < 1) return profile;
+  const size_t nameLength = static_cast<size_t>(std::max(0, int32()));
+  profile.Name = file.substr(std::min(at, file.size()), nameLength);
+  at += nameLength + 1;  // the name, the flag
+  for (int32_t& volume : profile.Volumes) volume = int32();
   const int32_t count = int32();
   for (int32_t i = 0; i < count && at + 32 <= file.size(); ++i) {
     const size_t record = at;
-    const int32_t kind = int32();
+    TSavedEvent event;
+    event.Kind = int32();
     int32();  // region
-    const int32_t site = int32();
-    events.emplace_back(kind, site);
+    event.Site = int32();
+    event.Scene = int32();
+    for (size_t c = 0; c < event.Counts.size(); ++c)
+      event.Counts[c] = static_cast<uint16_t>(static_cast<uint8_t>(file[at + 2 * c]) |
+                                              static_cast<uint8_t>(file[at + 2 * c + 1]) << 8);
+    profile.Events.push_back(event);
     at = record + 32;
   }
-  return events;
+  return profile;
 }
 
 // The real program under its own X display, started full screen on the demo world.
@@ -645,14 +677,33 @@ class PlayScreen : public Program {
   }
   // A click of the left button at a design point, then the pointer off to a corner of no
   // control, so no hint opens over what the test looks at next.
+  // The window's own size is asked each time: it shrinks while the program runs windowed.
   void ClickAt(float x, float y) {
-    const TPixel at = DesignToPixel(1280, 720, x, y);
-    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(at.X) + " " +
-                std::to_string(at.Y) + " click 1");
+    const std::string window = server.GameWindow();
+    auto geometry = server.Geometry(window);
+    const int width = std::atoi(geometry["WIDTH"].c_str());
+    const int height = std::atoi(geometry["HEIGHT"].c_str());
+    auto moveTo = [&](float px, float py, const std::string& then) {
+      const TPixel at = DesignToPixel(width > 0 ? width : 1280, height > 0 ? height : 720, px, py);
+      server.Tool("mousemove --window " + window + " " + std::to_string(at.X) + " " +
+                  std::to_string(at.Y) + then);
+    };
+    moveTo(x, y, " click 1");
     std::this_thread::sleep_for(300ms);
-    const TPixel away = DesignToPixel(1280, 720, -700, 0);
-    server.Tool("mousemove --window " + server.GameWindow() + " " + std::to_string(away.X) + " " +
-                std::to_string(away.Y));
+    moveTo(-700, 0, "");
+  }
+  // Waits until a design rectangle of the screen differs from (or, with changed false, comes
+  // back to) a picture taken before; the last screen.
+  bool WaitForChange(const host::TImageData& before, const std::array<float, 4>& r,
+                     host::TImageData& picture, bool changed = true,
+                     std::chrono::milliseconds timeout = 10s) {
+    return WaitFor(
+        [&] {
+          picture = Screen();
+          const double difference = MeanDifference(before, picture, r[0], r[1], r[2], r[3]);
+          return changed ? difference > 12.0 : difference < 6.0;
+        },
+        timeout);
   }
   int CloseAndWait(TProgram& program) {
     if (!server.RequestClose(server.GameWindow())) return -3;
@@ -766,6 +817,7 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
   host::TImageData picture;
   host::TImageData beforeVisit;
   host::TImageData beforeQuit;
+  host::TImageData beforeQuitLater;  // the same state a second later: what animates there
   {
     auto program = Launch();
     ASSERT_TRUE(program->Started());
@@ -805,13 +857,15 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
                                site.X + 30.0f, site.Y + 30.0f),
                 12.0);
     }
+    std::this_thread::sleep_for(1s);
+    beforeQuitLater = Screen();
 
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
   const std::string saved = CloudFile("Save.dat");
-  const auto events = FirstProfileEvents(saved);
+  const auto events = FirstProfile(saved).Events;
   auto has = [&](int32_t kind) {
-    return std::any_of(events.begin(), events.end(), [&](auto e) { return e.first == kind; });
+    return std::any_of(events.begin(), events.end(), [&](auto e) { return e.Kind == kind; });
   };
   EXPECT_TRUE(has(1) && has(5)) << events.size() << " events";  // gone to, completed
   {
@@ -822,9 +876,15 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
     std::this_thread::sleep_for(3s);
     picture = Screen();
     KeepScreenshot(picture, "play-screen-resumed");
-    // The same sites and the same cleared fog, give or take what moves (the water, the fog's
-    // clouds): each opened site's marker and each tile the visit revealed (column, row) look as
-    // at the quit, not as before the visit.
+    std::this_thread::sleep_for(1s);
+    const host::TImageData resumedLater = Screen();
+    // The same sites and the same cleared fog: each opened site's marker and each tile the visit
+    // revealed (column, row) look as at the quit, not as before the visit. What moves (the
+    // water, the fog's clouds, the reeds) would outweigh that on a loaded machine, where the
+    // frames fall at other phases of it: only the pixels that held still over a second, both
+    // before the quit and after the restart, are compared.
+    const std::vector<TFramePair> still = {{&beforeQuit, &beforeQuitLater},
+                                           {&picture, &resumedLater}};
     std::vector<std::array<float, 4>> places;
     for (TPixel site : {TPixel{500, 350}, TPixel{100, 350}, TPixel{-300, -250}})
       places.push_back({site.X - 30.0f, site.Y - 30.0f, site.X + 30.0f, site.Y + 30.0f});
@@ -834,8 +894,8 @@ TEST_F(PlayScreen, AClickedSiteIsVisitedSavedAndShownAgainAfterARestart) {
     }
     for (const auto& r : places) {
       SCOPED_TRACE(std::to_string(r[0]) + ", " + std::to_string(r[1]));
-      EXPECT_LT(MeanDifference(beforeQuit, picture, r[0], r[1], r[2], r[3]),
-                MeanDifference(beforeVisit, picture, r[0], r[1], r[2], r[3]));
+      EXPECT_LT(MeanDifference(beforeQuit, picture, r[0], r[1], r[2], r[3], still),
+                MeanDifference(beforeVisit, picture, r[0], r[1], r[2], r[3], still));
     }
     EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   }
@@ -913,6 +973,236 @@ TEST_F(PlayScreen, FirstStartGoesFromTheSplashThroughTheLanguagesToTheMenu) {
   EXPECT_EQ(CloseAndWait(program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
   EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
   EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+}
+
+// The menu's own dialogs as a person tries them on a first start: the settings (the music
+// turned off and up to 30 %, the window mode and back), the about box, a named profile made
+// through the settings' profiles switch and the name typed into the entry, the greeting on the
+// menu afterwards, and the quit query, whose No keeps the program and Yes ends it cleanly with
+// the name and the volume in Save.dat.
+TEST_F(PlayScreen, MenuSettingsAboutProfilesAndQuitWorkAsAPersonUsesThem) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  auto program = Launch();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+  host::TImageData menu;
+  ASSERT_TRUE(ClickThroughSplash() && WaitForMenu(menu));
+  KeepScreenshot(menu, "menu-first");
+  host::TImageData picture;
+  // A dialog's panel over the middle of the menu, and the menu again once it has gone.
+  const std::array<float, 4> middle = {-250, -100, 250, 100};
+  auto opens = [&](const host::TImageData& under, const std::string& shot) {
+    if (!WaitForChange(under, middle, picture)) return false;
+    std::this_thread::sleep_for(1s);  // fully faded in
+    picture = Screen();
+    KeepScreenshot(picture, shot);
+    return true;
+  };
+  auto closes = [&](const host::TImageData& under) {
+    return WaitForChange(under, middle, picture, false);
+  };
+
+  // Settings: the music's Down button until it is off (it stops there), Up three times.
+  ClickAt(0, 290);
+  ASSERT_TRUE(opens(menu, "menu-settings"));
+  for (int i = 0; i < 10; ++i) ClickAt(-280, 225);
+  for (int i = 0; i < 3; ++i) ClickAt(280, 225);
+  std::this_thread::sleep_for(500ms);
+  KeepScreenshot(Screen(), "menu-settings-music-30");
+  // The display mode's button takes the window out of full screen and back.
+  auto size = [&] { return server.Size(server.GameWindow()); };
+  ClickAt(0, -100);
+  EXPECT_TRUE(WaitFor([&] { return size() != "1280x720"; }, 10s)) << size();
+  std::this_thread::sleep_for(1500ms);
+  KeepScreenshot(Screen(), "menu-settings-windowed");
+  ClickAt(0, -100);
+  EXPECT_TRUE(WaitFor([&] { return size() == "1280x720"; }, 10s)) << size();
+  std::this_thread::sleep_for(1500ms);
+  ClickAt(0, 310);  // Close
+  EXPECT_TRUE(closes(menu));
+
+  // About, and its Close.
+  ClickAt(150, 290);
+  ASSERT_TRUE(opens(menu, "menu-about"));
+  ClickAt(0, 260);
+  EXPECT_TRUE(closes(menu));
+
+  // The unnamed first profile gets a name: the settings' profiles switch leads to the profiles
+  // form, which asks for it with the default name filled in.
+  ClickAt(0, 290);
+  ASSERT_TRUE(opens(menu, "menu-settings-again"));
+  const host::TImageData settings = picture;
+  ClickAt(160, -215);
+  ASSERT_TRUE(opens(settings, "profiles-name-asked"));
+  server.Tool("key --delay 120 --repeat 12 BackSpace");
+  server.Tool("type --delay 150 Mira");
+  std::this_thread::sleep_for(500ms);
+  const host::TImageData typed = Screen();
+  KeepScreenshot(typed, "profiles-name-typed");
+  ClickAt(0, -10);  // OK, the only button: the first name cannot be cancelled
+  EXPECT_TRUE(WaitForChange(typed, {-300, -250, 300, 50}, picture));
+  std::this_thread::sleep_for(1s);
+  KeepScreenshot(Screen(), "profiles-named");
+  ClickAt(220, 380);  // the form's OK
+  // The menu greets the profile by its name above the logo.
+  host::TImageData greeted;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        greeted = Screen();
+        return CloseTo(ColourAt(greeted, -790, 0), FrameBand) &&
+               MeanDifference(menu, greeted, -200, -390, 200, -320) > 12.0;
+      },
+      20s));
+  std::this_thread::sleep_for(1s);
+  greeted = Screen();
+  KeepScreenshot(greeted, "menu-greeting");
+
+  // Quit asks first: No keeps the program running, Yes ends it.
+  ClickAt(0, 370);
+  ASSERT_TRUE(opens(greeted, "menu-quit-query"));
+  ClickAt(110, 70);
+  EXPECT_TRUE(closes(greeted));
+  EXPECT_EQ(program->WaitExit(1s), -1);
+  ClickAt(0, 370);
+  ASSERT_TRUE(opens(greeted, "menu-quit-query-again"));
+  ClickAt(-110, 70);
+  EXPECT_EQ(program->WaitExit(20s), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+  const TSavedProfile profile = FirstProfile(CloudFile("Save.dat"));
+  EXPECT_EQ(profile.Name, "Mira");
+  EXPECT_EQ(profile.Volumes[2], 3);
+}
+
+// A profile that has travelled to the mill's valley (its first achievement earned, the
+// inventory button given): the mill's barter is played with the mouse, an exchange and Accept;
+// the market it opens pays with a scene accepted by Enter and offers a barter that is cancelled;
+// the inventory opens by its button and closes by its key, opens by the key and closes by
+// Escape. Save.dat then holds the visits, the mill's completion and the barter's counts.
+TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventoryOpens) {
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  // The demo world's ids (numbered in the world's order): Millbrook, its mill and the mill's
+  // barter, the market and its wage scene; the first achievement.
+  constexpr int32_t Millbrook = 51, Mill = 52, MillBarter = 53, Market = 54, MarketWage = 55,
+                    SetOut = 69;
+  TProfilesDescription profiles;
+  profiles.Profiles = {{.Name = "Ada",
+                        .Events = {{.Kind = 11, .RegionId = Millbrook}, {.Kind = 12, .Value = 2}},
+                        .Achievements = {SetOut}}};
+  ASSERT_TRUE(host::CreateFolders(AppData() + "Cloud"));
+  ASSERT_TRUE(host::WriteWholeFile(AppData() + "Cloud/Save.dat", WriteProfilesFile(profiles)));
+
+  auto program = Launch();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForWindow()) << ReadFileOrEmpty(folder.File("err.txt"));
+  ASSERT_TRUE(StartPlaying());
+  host::TImageData picture;
+  ASSERT_TRUE(WaitForColour(-790, 0, FrameBand, picture));
+  std::this_thread::sleep_for(1500ms);
+  const host::TImageData valley = Screen();
+  KeepScreenshot(valley, "scenes-valley");
+
+  // The valley lies under fog, bright parchment whose clouds drift: a dialog is told by its
+  // dark panel, not by a changed picture. The scenes open in the screen's middle, the inventory
+  // at the left (the rectangle in its empty first column, beside three props).
+  const std::array<float, 4> middle = {-80, -40, 80, 40}, inventory = {-740, 220, -660, 310};
+  std::array<float, 4> panel = middle;
+  auto panelShare = [&panel](const host::TImageData& p) {
+    const TPixel from = DesignToPixel(p.Width, p.Height, panel[0], panel[1]);
+    const TPixel to = DesignToPixel(p.Width, p.Height, panel[2], panel[3]);
+    int dark = 0, all = 0;
+    for (int y = from.Y; y < to.Y; ++y)
+      for (int x = from.X; x < to.X; ++x, ++all) {
+        const uint8_t* c = &p.Bits[static_cast<size_t>(y) * p.RowBytes + x * 4];
+        if (c[0] + c[1] + c[2] < 400) ++dark;
+      }
+    return all ? static_cast<double>(dark) / all : 0.0;
+  };
+  auto shown = [&] {
+    picture = Screen();
+    return picture.Width > 0 && panelShare(picture) > 0.6;
+  };
+  auto gone = [&] {
+    picture = Screen();
+    return picture.Width > 0 && panelShare(picture) < 0.1;
+  };
+  ASSERT_TRUE(gone());
+  auto opens = [&](const std::string& shot) {
+    const bool opened = WaitFor(shown, 20s);
+    if (opened) std::this_thread::sleep_for(1s);  // fully faded in
+    picture = Screen();
+    KeepScreenshot(picture, shot);  // kept either way, to see what the screen showed
+    return opened;
+  };
+
+  // The mill's barter: two columns of coins over herbs and lore, each with its exchange
+  // button, and Accept (grey until something is exchanged) beside Cancel under them.
+  ClickAt(150, -100);
+  ASSERT_TRUE(opens("scenes-mill-barter"));
+  const host::TImageData barter = picture;
+  ClickAt(-55, 15);  // the first column's exchange: two coins for a bunch of herbs
+  std::this_thread::sleep_for(1s);
+  const host::TImageData exchanged = Screen();
+  KeepScreenshot(exchanged, "scenes-mill-exchanged");
+  // The counts above and below the first column change, and Accept lights up.
+  EXPECT_GT(MeanDifference(barter, exchanged, -90, -160, -20, -120), 6.0);
+  EXPECT_GT(MeanDifference(barter, exchanged, -90, 150, -20, 190), 6.0);
+  EXPECT_GT(MeanDifference(barter, exchanged, -65, 210, -15, 260), 12.0);
+  ClickAt(-40, 235);  // Accept
+  EXPECT_TRUE(WaitFor(gone, 10s));
+  std::this_thread::sleep_for(1500ms);  // the market the mill opens shows its marker
+  const host::TImageData afterMill = Screen();
+  KeepScreenshot(afterMill, "scenes-after-mill");
+
+  // The market pays a wage, accepted with Enter, then offers a barter, cancelled with Escape.
+  ClickAt(450, 250);
+  ASSERT_TRUE(opens("scenes-market-wage"));
+  const host::TImageData wage = picture;
+  EXPECT_TRUE(server.Press("Return", gone));
+  ASSERT_TRUE(opens("scenes-market-barter"));
+  EXPECT_GT(MeanDifference(wage, picture, -150, -200, 150, 200), 12.0);  // another scene
+  EXPECT_TRUE(server.Press("Escape", gone));
+  std::this_thread::sleep_for(1s);
+  const host::TImageData afterMarket = Screen();
+  KeepScreenshot(afterMarket, "scenes-after-market");
+
+  // The inventory: by its corner button, closed by I; by I, closed by Escape.
+  panel = inventory;
+  ClickAt(-738, 386);  // where the button stands once it has slid in
+  ASSERT_TRUE(opens("scenes-inventory"));
+  EXPECT_TRUE(server.Press("i", gone));
+  EXPECT_TRUE(server.Press("i", shown));
+  ASSERT_TRUE(opens("scenes-inventory-by-key"));
+  EXPECT_TRUE(server.Press("Escape", gone));
+  std::this_thread::sleep_for(1s);
+  KeepScreenshot(Screen(), "scenes-end");
+
+  EXPECT_EQ(CloseAndWait(*program), 0) << ReadFileOrEmpty(folder.File("err.txt"));
+  EXPECT_EQ(ReadFileOrEmpty(folder.File("err.txt")), "");
+  EXPECT_EQ(ReadFileOrEmpty(AppData() + "Log.txt"), "");
+  // What the play added after the fixture's two events, in order: the mill gone to, run,
+  // its barter's counts (the first column once, the second never), completed and opened again
+  // for later; the market gone to, its wage scene counted, and left at the cancelled barter,
+  // not completed.
+  const TSavedProfile saved = FirstProfile(CloudFile("Save.dat"));
+  std::vector<std::pair<int32_t, int32_t>> played;  // (kind, site) but first visits
+  const TSavedEvent* barterEvent = nullptr;
+  const TSavedEvent* wageEvent = nullptr;
+  for (const TSavedEvent& e : saved.Events) {
+    if (e.Kind == 7) barterEvent = &e;
+    if (e.Kind == 6) wageEvent = &e;
+    if (e.Kind != 0 && e.Site != 0) played.emplace_back(e.Kind, e.Site);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {1, Mill}, {3, Mill}, {7, Mill}, {5, Mill}, {10, Mill},
+      {1, Market}, {3, Market}, {6, Market}, {4, Market}};
+  EXPECT_EQ(played, expected);
+  ASSERT_NE(barterEvent, nullptr);
+  EXPECT_EQ(barterEvent->Scene, MillBarter);
+  EXPECT_EQ(barterEvent->Counts, (std::array<uint16_t, 8>{1, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_NE(wageEvent, nullptr);
+  EXPECT_EQ(wageEvent->Scene, MarketWage);
+  EXPECT_EQ(wageEvent->Counts[0], 1);  // run once
 }
 
 TEST_F(Program, ProfilesSurviveARunAndAKilledProcess) {
