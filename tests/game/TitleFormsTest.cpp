@@ -566,7 +566,11 @@ TEST_F(TitleForms, SplashShowsThePicturesInOrderAndLoadsTheDataOnFirstInput) {
   ::StartGui();
   EXPECT_EQ(Outcome(), "form Splash by Splash");
   EXPECT_TRUE(IsLanguageChoiceNeeded());
-  // A click while the first cover lifts skips nothing: the form has no input yet.
+  // A click while the first cover lifts skips nothing: the form is shown but has no input yet.
+  while (GetCurrentForm() != splash && GetCurrentTransition() != nullptr) Frame(0.05f);
+  ASSERT_EQ(GetCurrentForm(), splash);
+  ASSERT_NE(GetCurrentTransition(), nullptr);
+  ASSERT_NE(GetInputForm(), splash);
   MoveTo({0.0f, 0.0f});
   Press();
   Frame(0.05f);
