@@ -6,6 +6,7 @@
 #include "engine/EnginePlayers.h"
 #include "engine/EngineScript.h"
 #include "game/GameState.h"
+#include "game/gui/GameGuiDialogs.h"
 #include "game/gui/GameGuiControls.h"
 
 namespace {
@@ -13,10 +14,10 @@ namespace {
 constexpr const char* PlayersGroup = "Players";
 constexpr int32_t SlotEscape = 0;
 constexpr int32_t SlotEnter = 1;
-// The text entry's flags: OK only for a text, no Cancel, the typed text cleaned.
-constexpr TGuiValue NameRequired = 2;
-constexpr TGuiValue NoCancel = 4;
-constexpr TGuiValue CleanName = 8;
+// The name entry's flags: OK only for a text, no Cancel, the typed text cleaned.
+constexpr TGuiValue NameRequired = TGuiDialogInputLine::TextRequired;
+constexpr TGuiValue NoCancel = TGuiDialogInputLineCustom::NoCancel;
+constexpr TGuiValue CleanName = TGuiDialogInputLineCustom::CleanText;
 
 }  // namespace
 

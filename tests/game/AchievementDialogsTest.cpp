@@ -125,12 +125,7 @@ class AchievementDialogs : public GuiTest {
   void Click(TGuiDialog* dialog, const std::string& name, const std::set<host::TKey>& keys = {}) {
     TGuiControl* control = dialog->FindControl(name);
     ASSERT_NE(control, nullptr) << name;
-    MoveTo({control->X + control->Origin.X, control->Y + control->Origin.Y});
-    Frame();
-    Press();
-    Frame();
-    Release();
-    Frame(0.016f, keys);
+    ClickControl(*control, keys);
   }
   void Key(host::TKey key) {
     Frame(0.016f, {key});

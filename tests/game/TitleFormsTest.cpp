@@ -21,6 +21,7 @@
 #include "engine/media/EngineTexts.h"
 #include "engine/media/EngineVideo.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/EngineWindow.h"
 #include "game/GameScenario.h"
 #include "game/GameState.h"
 #include "game/gui/GameGuiControlMap.h"
@@ -32,6 +33,7 @@
 #include "tests/support/GuiFixture.h"
 #include "tools/ImageWriters.h"
 #include "tools/ProfilesWriter.h"
+#include "tools/ScenarioWriter.h"
 #include "tools/TextureWriters.h"
 
 using namespace testing_support;
@@ -73,15 +75,24 @@ class TitleForms : public GuiTest {
     ASSERT_NE(form, nullptr);
     TGuiControl* control = form->FindControl(name);
     ASSERT_NE(control, nullptr) << name;
-    MoveTo({control->X + control->Origin.X, control->Y + control->Origin.Y});
-    Frame();
-    Press();
-    Frame();
-    Release();
-    Frame();
+    ClickControl(*control);
   }
   void Key(host::TKey key) {
     Frame(0.016f, {key});
+    Frame();
+  }
+  // Typed as the window hands characters on: one message per character, its UTF-8 bytes.
+  void Type(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+      size_t end = i + 1;
+      while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      uint32_t packed = 0;
+      for (size_t k = i; k < end; ++k)
+        packed |= static_cast<uint32_t>(static_cast<unsigned char>(text[k])) << (8 * (k - i));
+      WindowProcedure(
+          {host::msgChar, static_cast<int32_t>(packed), static_cast<int32_t>(end - i), 0});
+      i = end;
+    }
     Frame();
   }
   // Frames until nothing fades any more: no transition, no dialog coming or going.
@@ -162,6 +173,16 @@ class TitleForms : public GuiTest {
     else if (!c->Caption.empty())
       line += " \"" + c->Caption + "\"";
     if (!c->HintKey.empty()) line += " hint " + c->HintKey;
+    if ((std::string(kind) == "Label" || std::string(kind) == "Link") && c->Font == font30Game)
+      line += " game font";
+    if (c->TextFlags != 0) line += " flags " + std::to_string(c->TextFlags);
+    if (std::string(kind) == "Plate") {
+      auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+      char tint[48];
+      std::snprintf(tint, sizeof tint, " rgb(%d, %d, %d) %g", byte(c->Color.R), byte(c->Color.G),
+                    byte(c->Color.B), c->Alpha);
+      line += tint;
+    }
     if (!c->Group.empty()) line += " group " + c->Group;
     if (c->Checked) line += " checked";
     if (!c->Visible) line += " hidden";
@@ -198,11 +219,11 @@ TEST_F(TitleForms, MenuBuildsItsControlsAndEachClickAndShortcutLeadsOn) {
             std::vector<std::string>({
                 "Map -100 (0, 0; 1560 x 860)",
                 "Picture 990 (0, 0; 1600 x 900) G2Border1600x900",
-                "Plate 40 (0, -355; " + plate + " x 90)",
+                "Plate 40 (0, -355; " + plate + " x 90) rgb(40, 32, 18) 0.66",
                 "Border 50 (0, -355; " + plate + " x 90) G2Square28Border",
-                "Label 100 (0, -370; " + Format("%g", welcome + 7.5f) + " x 30) \"Welcome, Ada\"",
+                "Label 100 (0, -370; " + Format("%g", welcome + 7.5f) + " x 30) \"Welcome, Ada\" game font",
                 "Link Profiles 100 (0, -340; " + Format("%g", link + 7.5f) +
-                    " x 30) key LabelWrongProfile",
+                    " x 30) key LabelWrongProfile game font",
                 "Picture 0 (0, -150; 520 x 450) G2LogoBack G2LogoLabel",
                 "Effect -20 (0, -120; 520 x 450) G2LogoShine",
                 "Button Play 0 (0, 130; 200 x 60) key ButtonPlay",
@@ -295,11 +316,29 @@ TEST_F(TitleForms, MenuGreetsOnlyANamedPlayerAndMarksTheDebugBuild) {
   std::vector<std::string> lines = Describe(FindGuiForm("Menu"));
   EXPECT_EQ(FindGuiForm("Menu")->FindControl("Profiles"), nullptr);
   const std::string debug = Format("%g", Width(" DEBUG ") + 10.0f);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Plate 50 (0, 5; " + debug + " x 40)"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Plate 50 (0, 5; " + debug + " x 40) rgb(24, 32, 18) 0.66"), 1);
   EXPECT_EQ(
-      std::count(lines.begin(), lines.end(), "Label 100 (0, 5; " + debug + " x 40) \" DEBUG \""),
+      std::count(lines.begin(), lines.end(), "Label 100 (0, 5; " + debug + " x 40) \" DEBUG \" game font"),
       1);
   EXPECT_EQ(lines.size(), 13u);  // map, frame, logo, shine, the two debug ones, six buttons, arrow
+}
+
+// A scenario without a menu region: the menu stands on its own, without a map.
+TEST_F(TitleForms, MenuWithoutAMenuRegionHasNoMap) {
+  AddLanguage("english");
+  WriteLatinFont();
+  WriteLatinFont("F2FontGame");
+  WriteProgramFile("Ordinary/" + std::string(ScenarioFileName) + ".dat",
+                   WriteScenario(TScenarioWorld{}));
+  StartTitle(false);
+  Show("Menu");
+  ASSERT_EQ(GetMenuRegion(), nullptr);
+  std::vector<std::string> lines = Describe(FindGuiForm("Menu"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Picture 990 (0, 0; 1600 x 900) G2Border1600x900");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("Map", 0) == 0; }),
+            0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,9 +354,9 @@ TEST_F(TitleForms, ProfilesNameTheFirstThenCreateChooseAndSave) {
   EXPECT_EQ(Describe(form), std::vector<std::string>({
                                 "Picture -1000 (0, 0; 1564 x 864) G2BackgroundForm",
                                 "Picture 990 (0, 0; 1600 x 900) G2Border1600x900",
-                                "Label 0 (0, -390; 1520 x 30) key LabelProfiles",
-                                "Label 0 (0, -280; 640 x 150) key TextProfiles",
-                                "Label 0 (0, -170; 640 x 30) key LabelChooseProfile",
+                                "Label 0 (0, -390; 1520 x 30) key LabelProfiles game font",
+                                "Label 0 (0, -280; 640 x 150) key TextProfiles game font flags 18",
+                                "Label 0 (0, -170; 640 x 30) key LabelChooseProfile game font",
                                 "Button 1 0 (0, -105; 300 x 60) group Players checked",
                                 "Button 2 0 (0, -25; 300 x 60) group Players hidden",
                                 "Button 3 0 (0, 55; 300 x 60) group Players hidden",
@@ -342,6 +381,8 @@ TEST_F(TitleForms, ProfilesNameTheFirstThenCreateChooseAndSave) {
             "Button 1 0 (0, -105; 300 x 60) \"Ada\" group Players checked");
   EXPECT_EQ(form->Recommended, form->FindControl("OK"));
 
+  // The dialogs here are answered as a person answers them: the name typed into the open
+  // entry, then Enter; the message taken with Enter.
   const struct {
     const char* Action;  // a control to click, or "=text" typed into the open name dialog,
                          // or "+" the message acknowledged
@@ -352,15 +393,17 @@ TEST_F(TitleForms, ProfilesNameTheFirstThenCreateChooseAndSave) {
       {"New", "dialog InputLineCustom InputName 8"},
       {"=aDA", "dialog MessageCustom MessageProfileAlreadyExists"},
       {"+", "dialog InputLineCustom InputName 8"},
-      {"=Björn Ødegård", "nothing"},
+      {"=Björn Ødegård!", "nothing"},  // the name filter drops the "!"
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Action);
     const std::string action = step.Action;
-    if (action[0] == '=') {
-      Enter(action.substr(1));
-    } else if (action == "+") {
-      Accept();
+    if (action[0] == '=' || action == "+") {
+      Settle();
+      ASSERT_NE(GetDialogLevel(1), nullptr);
+      Type(action.substr(1));
+      Key(host::keyReturn);
+      Settle();
     } else {
       Click(action);
     }
@@ -461,7 +504,7 @@ TEST_F(TitleForms, LanguagesGridOfNineHasTwoColumns) {
   const std::vector<std::string> expected = {
       "Picture -1000 (0, 0; 1564 x 864) G2BackgroundForm",
       "Picture 990 (0, 0; 1600 x 900) G2Border1600x900",
-      "Label 0 (0, -390; 1520 x 30) key ButtonLanguage",
+      "Label 0 (0, -390; 1520 x 30) key ButtonLanguage game font",
       "Button Arabic 0 (-160, -310; 300 x 60) \"Name of arabic\" group Language",
       "Button Bengali 0 (-160, -230; 300 x 60) \"Name of bengali\" group Language",
       "Button Czech 0 (-160, -150; 300 x 60) \"Name of czech\" group Language",
@@ -523,6 +566,17 @@ TEST_F(TitleForms, SplashShowsThePicturesInOrderAndLoadsTheDataOnFirstInput) {
   ::StartGui();
   EXPECT_EQ(Outcome(), "form Splash by Splash");
   EXPECT_TRUE(IsLanguageChoiceNeeded());
+  // A click while the first cover lifts skips nothing: the form is shown but has no input yet.
+  while (GetCurrentForm() != splash && GetCurrentTransition() != nullptr) Frame(0.05f);
+  ASSERT_EQ(GetCurrentForm(), splash);
+  ASSERT_NE(GetCurrentTransition(), nullptr);
+  ASSERT_NE(GetInputForm(), splash);
+  MoveTo({0.0f, 0.0f});
+  Press();
+  Frame(0.05f);
+  Release();
+  Frame(0.05f);
+  EXPECT_EQ(splash->PictureIndex, 1);
   while (GetInputForm() != splash && GetCurrentTransition() != nullptr) {
     EXPECT_FALSE(IsScenarioLoaded());
     Frame(0.05f);
@@ -534,6 +588,14 @@ TEST_F(TitleForms, SplashShowsThePicturesInOrderAndLoadsTheDataOnFirstInput) {
   EXPECT_EQ(std::vector<float>({splash->SplashSprite->Width, splash->SplashSprite->Height}),
             std::vector<float>({1600.0f, 900.0f}));
 
+  // The picture's texture on the device: it must go at the Close itself, not wait for the
+  // end of the video (the sprite lets go of it before the texture is released).
+  auto deviceTexture = [splash] {
+    return splash->SplashSprite->GetTexture(0)->DeviceTexture;
+  };
+  const host::TGpuTexture first = deviceTexture();
+  ASSERT_EQ(gpu.Textures.count(first), 1u);
+
   // Two seconds, then the same form again on the next picture.
   Frame(1.9f);
   EXPECT_EQ(Outcome(), "nothing");
@@ -544,6 +606,8 @@ TEST_F(TitleForms, SplashShowsThePicturesInOrderAndLoadsTheDataOnFirstInput) {
   ASSERT_EQ(GetInputForm(), splash);
   EXPECT_EQ(splash->SplashSprite->GetTexture(0)->Name, "B2Engine");
   EXPECT_EQ(GetTextures().Find("B1Studio"), nullptr);
+  EXPECT_EQ(gpu.Textures.count(first), 0u);
+  const host::TGpuTexture second = deviceTexture();
 
   MoveTo({0.0f, 0.0f});
   Press();
@@ -554,6 +618,7 @@ TEST_F(TitleForms, SplashShowsThePicturesInOrderAndLoadsTheDataOnFirstInput) {
   EXPECT_EQ(GetCurrentForm(), FindGuiForm("Languages"));
   EXPECT_EQ(splash->SplashSprite, nullptr);
   EXPECT_EQ(GetTextures().Find("B2Engine"), nullptr);
+  EXPECT_EQ(gpu.Textures.count(second), 0u);
 }
 
 // Only pictures are listed, each name once whatever its formats; each fills the screen as far

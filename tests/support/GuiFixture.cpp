@@ -57,6 +57,15 @@ void GuiTest::Release() {
   WindowProcedure({host::msgMouseUp, pixelX, pixelY, 0});
 }
 
+void GuiTest::ClickControl(const TGuiControl& control, const std::set<host::TKey>& keys) {
+  MoveTo({control.X + control.Origin.X, control.Y + control.Origin.Y});
+  Frame();
+  Press();
+  Frame();
+  Release();
+  Frame(0.016f, keys);
+}
+
 void GuiTest::Leave() {
   WindowProcedure({host::msgMouseLeave, 0, 0, 0});
 }

@@ -31,6 +31,9 @@ class GuiTest : public TextsTest {
   void Leave();
   // One frame of that length with these keys held.
   void Frame(float seconds = 0.016f, const std::set<host::TKey>& keys = {});
+  // A click on the control as a person makes it: over, down, up, a frame each; the keys held
+  // in the frame of the release.
+  void ClickControl(const TGuiControl& control, const std::set<host::TKey>& keys = {});
   // The journal's calls so far, then forgotten.
   std::vector<std::string> Calls() { return GuiJournal().Take(); }
 };
