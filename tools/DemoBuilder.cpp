@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/DemoAssetCheck.h"
 #include "tools/DemoEffects.h"
 #include "tools/DemoFonts.h"
 #include "tools/DemoGuiArt.h"
@@ -210,6 +211,22 @@ std::optional<TDemoFile> BuildWorld(const fs::path& sourceFolder,
   return TDemoFile{"Ordinary/S0Scenario.dat", std::move(bytes)};
 }
 
+// What the folder about to be written holds, for the check of what the code asks for.
+TDemoContents ContentsOf(const std::vector<TDemoFile>& made,
+                         const std::vector<TLanguageSource>& languages) {
+  static_assert(LanguageFiles.size() == TextTableCount + 1, "the settings, then the text tables");
+  TDemoContents contents;
+  for (const TDemoFile& file : made) contents.Files.insert(file.Path.generic_string());
+  for (const TLanguageSource& language : languages) {
+    auto& tables = contents.Keys[language.Name];
+    for (size_t t = 0; t < tables.size(); ++t) {
+      for (const TSourceItem& item : language.Files[t + 1].Items)
+        if (!item.Text.empty()) tables[t].insert(item.Id);
+    }
+  }
+  return contents;
+}
+
 }  // namespace
 
 std::vector<TSourceItem> ParseTextSource(std::string_view source, const std::string& fileName) {
@@ -266,7 +283,8 @@ std::vector<TSourceItem> ParseTextSource(std::string_view source, const std::str
   return items;
 }
 
-int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder) {
+int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder,
+                    const std::vector<fs::path>& codeFolders) {
   // Everything is read and checked before the first file is written.
   fs::path versionPath = sourceFolder / "Version.txt";
   std::string version = ReadWholeFile(versionPath);
@@ -303,6 +321,7 @@ int BuildDemoFolder(const fs::path& sourceFolder, const fs::path& programFolder)
   if (std::optional<TDemoFile> scenario = BuildWorld(sourceFolder, made, languages)) {
     made.push_back(std::move(*scenario));
   }
+  if (!codeFolders.empty()) CheckDemoAssets(codeFolders, ContentsOf(made, languages));
   for (const TLanguageSource& language : languages) {
     fs::path folder = programFolder / "Languages" / language.Name;
     for (size_t i = 0; i < LanguageFiles.size(); ++i) {

@@ -32,6 +32,9 @@ std::vector<TSourceItem> ParseTextSource(std::string_view source, const std::str
 // A file whose content is already right is left untouched; the result is the number of files
 // written. Throws std::runtime_error naming the file (and line and key where there is one) of
 // the first bad source, or every key that one language has and another lacks; nothing is written
-// then.
+// then. With code folders (the program's engine/ and game/), every texture, sound, effect and
+// text key their code asks for by name must be in the folder too, else it throws naming each
+// missing name and the line that asks for it (tools/DemoAssetCheck.h).
 int BuildDemoFolder(const std::filesystem::path& sourceFolder,
-                    const std::filesystem::path& programFolder);
+                    const std::filesystem::path& programFolder,
+                    const std::vector<std::filesystem::path>& codeFolders = {});
