@@ -46,8 +46,28 @@ constexpr TKindWord KindWords[] = {
 // The first words of text keys.
 constexpr const char* KeyWords[] = {"Button", "Hint", "Label", "Message", "Query", "Text", "Input"};
 
-// The text lookups that take a key as their first argument.
-constexpr const char* KeyCalls[] = {"GetText", "TextExists", "SetCaptionKey", "SetHintKey"};
+// A call that takes a text key: which argument, and the table it is looked up in (-1 any
+// table, FromFirstArgument the table named by the call's first argument).
+struct TKeyCall {
+  std::string Name;
+  size_t Argument = 0;
+  int Table = -1;
+};
+constexpr int FromFirstArgument = -2;
+using TKeyCalls = std::vector<TKeyCall>;
+
+// The text lookups. A function of the same file that hands one of its parameters on to a
+// lookup as the key takes a key there too ("Label(key)" in front of GetScriptText), and so on.
+TKeyCalls LookupCalls() {
+  return {{"GetText", 0, -1},
+          {"TextExists", 0, -1},
+          {"SetCaptionKey", 0, -1},
+          {"SetHintKey", 0, -1},
+          {"GetScriptText", 1, FromFirstArgument}};
+}
+
+// Words that open a block with a parenthesis but are not functions.
+constexpr const char* BlockWords[] = {"if", "for", "while", "switch", "catch"};
 
 bool IsUpper(char c) {
   return c >= 'A' && c <= 'Z';
@@ -212,6 +232,46 @@ std::string_view AssignedWord(std::string_view context) {
   return {};
 }
 
+// The table that "scriptCommon", "scriptGame" or "scriptScenario" names, or -1.
+int TableOfWord(std::string_view word) {
+  for (int t = 0; t < TextTableCount; ++t) {
+    std::string name = TextTableNames[static_cast<size_t>(t)];
+    name[0] = 's';
+    if (word == name) return t;
+  }
+  return -1;
+}
+
+// The pieces of a text split at its top-level commas.
+std::vector<std::string_view> SplitArguments(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '(' || c == '[' || c == '{' || c == '<') ++depth;
+    if ((c == ')' || c == ']' || c == '}' || c == '>') && depth > 0) --depth;
+    if (c == ',' && depth == 0) {
+      pieces.push_back(TrimSpace(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(TrimSpace(text.substr(start)));
+  return pieces;
+}
+
+// The key call that takes its argument number index as a key, or nothing.
+const TKeyCall* KeyCallOf(const TKeyCalls& calls, std::string_view name, size_t index) {
+  for (const TKeyCall& call : calls)
+    if (call.Name == name && call.Argument == index) return &call;
+  return nullptr;
+}
+
+int TableOfCall(const TKeyCall& call, const std::vector<std::string_view>& arguments) {
+  if (call.Table != FromFirstArgument) return call.Table;
+  return arguments.empty() ? -1 : TableOfWord(arguments.front());
+}
+
 struct TUse {
   TAssetKind Kind = assetResource;
   bool Key = false;  // handed straight to a text lookup
@@ -219,7 +279,7 @@ struct TUse {
 };
 
 // What the code around a literal does with it. The context is the statement up to the literal.
-TUse UseOf(std::string_view context) {
+TUse UseOf(std::string_view context, const TKeyCalls& keyCalls) {
   TUse use;
   size_t open = OpenBracket(context, context.size());
   if (open != std::string_view::npos) {
@@ -230,19 +290,13 @@ TUse UseOf(std::string_view context) {
       if (inside == "19,") use.Kind = assetEffect;
       if (inside == "23," || inside == "25,") use.Key = true;
     } else if (context[open] == '(') {
-      std::string_view call = WordBefore(context, open);
-      if (inside.empty() && std::any_of(std::begin(KeyCalls), std::end(KeyCalls),
-                                        [&](std::string_view name) { return call == name; }))
-        use.Key = true;
-      if (call == "GetScriptText" && inside.ends_with(',')) {
-        std::string_view table = TrimSpace(inside.substr(0, inside.size() - 1));
-        for (int t = 0; t < TextTableCount; ++t) {
-          std::string name = TextTableNames[static_cast<size_t>(t)];
-          name[0] = 's';
-          if (table == name) {
-            use.Key = true;
-            use.Table = t;
-          }
+      // The literal must be the whole argument, not a part of one ("a ? "X" : "Y"").
+      std::vector<std::string_view> before = SplitArguments(inside);
+      if (before.back().empty()) {
+        before.pop_back();
+        if (const TKeyCall* call = KeyCallOf(keyCalls, WordBefore(context, open), before.size())) {
+          use.Key = true;
+          use.Table = TableOfCall(*call, before);
         }
       }
     }
@@ -300,6 +354,66 @@ int WholeNumber(std::string_view text) {
   return std::stoi(std::string(text.substr(0, digits)));
 }
 
+bool IsIdentifier(std::string_view text) {
+  return IsWord(text) && !IsDigit(text.front());
+}
+
+// The name and the parameter names of the function whose body holds position at; false when
+// it is in no named function (a lambda, say).
+bool EnclosingFunction(std::string_view code, size_t at, std::string_view& name,
+                       std::vector<std::string_view>& parameters) {
+  for (size_t end = at, open; (open = OpenBracket(code, end)) != std::string_view::npos;
+       end = open) {
+    if (code[open] != '{') continue;
+    size_t close = open;
+    for (;;) {
+      while (close > 0 && IsSpace(code[close - 1])) --close;
+      std::string_view word = WordBefore(code, close);
+      if (word != "const" && word != "override" && word != "noexcept" && word != "final") break;
+      close -= word.size();
+    }
+    if (close == 0 || code[close - 1] != ')') continue;  // a namespace, a class, a list
+    size_t paren = OpenBracket(code, close - 1);
+    if (paren == std::string_view::npos || code[paren] != '(') return false;
+    name = WordBefore(code, paren);
+    if (std::any_of(std::begin(BlockWords), std::end(BlockWords),
+                    [&](std::string_view word) { return name == word; }))
+      continue;
+    if (name.empty()) return false;
+    parameters.clear();
+    for (std::string_view parameter :
+         SplitArguments(code.substr(paren + 1, close - 1 - paren - 1))) {
+      parameter = TrimSpace(parameter.substr(0, parameter.find('=')));
+      parameters.push_back(WordBefore(parameter, parameter.size()));
+    }
+    return true;
+  }
+  return false;
+}
+
+// Adds the functions of the file that hand a parameter on as a key, until no more are found.
+void FindKeyWrappers(std::string_view code, TKeyCalls& calls) {
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const TKeyCall call = calls[i];
+    for (size_t at = code.find(call.Name); at != std::string_view::npos;
+         at = code.find(call.Name, at + call.Name.size())) {
+      size_t open = at + call.Name.size();
+      if ((at > 0 && IsWordChar(code[at - 1])) || open >= code.size() || code[open] != '(')
+        continue;
+      std::vector<std::string_view> arguments = Arguments(code, open);
+      if (arguments.size() <= call.Argument || !IsIdentifier(arguments[call.Argument])) continue;
+      std::string_view function;
+      std::vector<std::string_view> parameters;
+      if (!EnclosingFunction(code, at, function, parameters)) continue;
+      auto parameter = std::find(parameters.begin(), parameters.end(), arguments[call.Argument]);
+      if (parameter == parameters.end()) continue;
+      size_t index = static_cast<size_t>(parameter - parameters.begin());
+      if (KeyCallOf(calls, function, index) == nullptr)
+        calls.push_back({std::string(function), index, TableOfCall(call, arguments)});
+    }
+  }
+}
+
 void ScanBuilders(const TMaskedSource& source, const std::string& file,
                   std::vector<TAssetRequest>& requests) {
   std::string_view code = source.Code;
@@ -326,6 +440,8 @@ void ScanFile(const std::string& source, const std::string& file,
               std::vector<TAssetRequest>& requests) {
   TMaskedSource masked = MaskSource(source);
   std::string_view code = masked.Code;
+  TKeyCalls keyCalls = LookupCalls();
+  FindKeyWrappers(code, keyCalls);
   for (const TLiteral& literal : masked.Literals) {
     const std::string& name = literal.Text;
     bool resource = IsResourceName(name);
@@ -344,7 +460,7 @@ void ScanFile(const std::string& source, const std::string& file,
     }
     size_t statement = code.rfind(';', literal.Begin);
     statement = statement == std::string_view::npos ? 0 : statement + 1;
-    TUse use = UseOf(code.substr(statement, literal.Begin - statement));
+    TUse use = UseOf(code.substr(statement, literal.Begin - statement), keyCalls);
     if (resource && !use.Key) {
       requests.push_back({name, use.Kind, -1, file, literal.Line});
       continue;

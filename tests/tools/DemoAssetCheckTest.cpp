@@ -57,7 +57,11 @@ TEST(DemoAssetCheckTest, ScanTellsWhatEachNameIs) {
       "  Name = \"G2Border\" + std::to_string(w);\n"                               // 14
       "inline constexpr TFontInfo FontInfos[2] = {{\"F0Small\", 1.0f},\n"          // 15
       "                                           {\"F2Large\", 1.0f}};\n"         // 16
-      "  PlayMusic(\"J9Theme\"); Load(ScenarioFileName = \"S0World\");\n");        // 17
+      "  PlayMusic(\"J9Theme\"); Load(ScenarioFileName = \"S0World\");\n"          // 17
+      // Functions that hand a key on to a lookup in one table, directly or through another.
+      "std::string Label(const char* key) { return GetScriptText(scriptGame, key, true); }\n"
+      "void Describe(int n, const char* label) { if (n) { Show(Label(label)); } }\n"
+      "  Describe(2, \"LabelCost\"); Label(\"LabelIHave\"); Other(\"LabelMore\");\n");  // 20
   struct TExpected {
     const char* Name;
     TAssetKind Kind;
@@ -65,25 +69,17 @@ TEST(DemoAssetCheckTest, ScanTellsWhatEachNameIs) {
     int Line;
   };
   const TExpected expected[] = {
-      {"G2Fog", assetEffect, -1, 1},
-      {"G8Tick", assetSound, -1, 2},
-      {"G8Tock", assetSound, -1, 3},
-      {"G2Glow", assetEffect, -1, 4},
-      {"G2Frame", assetTexture, -1, 5},
-      {"G2Spark", assetEffect, -1, 5},
-      {"G2On", assetTexture, -1, 7},
-      {"G2Off", assetTexture, -1, 7},
-      {"G2Plain", assetResource, -1, 8},
-      {"DefaultProfileName", assetText, 0, 9},
-      {"LabelEnabled", assetText, -1, 10},
-      {"LabelDisabled", assetText, -1, 10},
-      {"MessageTooMany", assetText, -1, 11},
-      {"Scenery", assetText, -1, 12},
-      {"F0Small", assetFont, -1, 15},
-      {"F2Large", assetFont, -1, 16},
-      {"J9Theme", assetSound, -1, 17},
-      {"S0World", assetScenario, -1, 17},
-      {"G2Border580x660", assetTexture, -1, 13},
+      {"G2Fog", assetEffect, -1, 1},         {"G8Tick", assetSound, -1, 2},
+      {"G8Tock", assetSound, -1, 3},         {"G2Glow", assetEffect, -1, 4},
+      {"G2Frame", assetTexture, -1, 5},      {"G2Spark", assetEffect, -1, 5},
+      {"G2On", assetTexture, -1, 7},         {"G2Off", assetTexture, -1, 7},
+      {"G2Plain", assetResource, -1, 8},     {"DefaultProfileName", assetText, 0, 9},
+      {"LabelEnabled", assetText, -1, 10},   {"LabelDisabled", assetText, -1, 10},
+      {"MessageTooMany", assetText, -1, 11}, {"Scenery", assetText, -1, 12},
+      {"F0Small", assetFont, -1, 15},        {"F2Large", assetFont, -1, 16},
+      {"J9Theme", assetSound, -1, 17},       {"S0World", assetScenario, -1, 17},
+      {"LabelCost", assetText, 1, 20},       {"LabelIHave", assetText, 1, 20},
+      {"LabelMore", assetText, -1, 20},      {"G2Border580x660", assetTexture, -1, 13},
   };
   std::vector<TAssetRequest> requests = ScanCodeRequests({code.File("game")});
   ASSERT_EQ(requests.size(), std::size(expected));
