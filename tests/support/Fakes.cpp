@@ -210,4 +210,13 @@ std::string ReadFileOrEmpty(const std::string& path) {
   return content;
 }
 
+std::string MessageOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "(nothing thrown)";
+}
+
 }  // namespace testing_support

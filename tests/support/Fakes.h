@@ -182,4 +182,7 @@ class TEnvironment {
 
 std::string ReadFileOrEmpty(const std::string& path);
 
+// The message of the std::runtime_error that run throws, or "(nothing thrown)".
+std::string MessageOf(const std::function<void()>& run);
+
 }  // namespace testing_support

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::MessageOf;
 using testing_support::TTempFolder;
 
 // content/demo/ of the project; its engine/ and game/ are two folders up.
@@ -26,15 +27,6 @@ void Put(const TTempFolder& folder, const std::string& name, const std::string& 
   fs::path path = folder.File(name);
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string MessageOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "(nothing thrown)";
 }
 
 // The ways the code asks for names, one a line, and what the scan makes of each.

@@ -20,17 +20,9 @@
 
 namespace {
 
+using testing_support::MessageOf;
 using testing_support::ReadFileOrEmpty;
 using testing_support::TTempFolder;
-
-std::string MessageOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "(nothing thrown)";
-}
 
 TEST(DemoBuilderTest, SourceParserReadsKeysTextsAndEscapes) {
   const std::string source =
