@@ -100,26 +100,30 @@ bool TProgramRun::Frame() {
   return !ended_;
 }
 
-void TProgramRun::MoveTo(TPoint p) {
+namespace {
+
+// The window's pixel under a point of the design area.
+host::TMessage PointerMessage(host::TMessageKind kind, TPoint p) {
   const TCanvas* screen = GetScreenCanvas();
   const auto x =
       static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
   const auto y =
       static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
-  WindowProcedure({host::msgMouseMove, x, y, 0});
+  return {kind, x, y, 0};
+}
+
+}  // namespace
+
+void TProgramRun::MoveTo(TPoint p) {
+  WindowProcedure(PointerMessage(host::msgMouseMove, p));
 }
 
 void TProgramRun::ClickAt(TPoint p) {
-  const TCanvas* screen = GetScreenCanvas();
-  const auto x =
-      static_cast<int32_t>(std::lround((p.X / screen->Width + 0.5f) * screen->PixelWidth));
-  const auto y =
-      static_cast<int32_t>(std::lround((p.Y / screen->Height + 0.5f) * screen->PixelHeight));
   MoveTo(p);
   Frame();
-  WindowProcedure({host::msgMouseDown, x, y, 0});
+  WindowProcedure(PointerMessage(host::msgMouseDown, p));
   Frame();
-  WindowProcedure({host::msgMouseUp, x, y, 0});
+  WindowProcedure(PointerMessage(host::msgMouseUp, p));
   Frame();
 }
 
