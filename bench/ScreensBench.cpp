@@ -101,7 +101,7 @@ bool Screens(bool openGl, const std::function<void(const std::string&, TProgramR
   if (!run.FramesUntil([] { return DialogTakesInput("Scene"); }, 1200))
     return fail("the scene dialog did not open");
   for (int i = 0; i < 60; ++i) run.Frame();
-  measure("scene dialog over play", run);
+  measure("scene dialog, " + static_cast<TSite*>(site->Data)->Name, run);
   if (!bench_support::SettlePlayScreen(run)) return fail("the play screen did not rest after the scene");
 
   // Played on until the inventory's button is earned.
