@@ -1,11 +1,11 @@
 // The program's start on the demo program folder, in this process and through the program's own
 // start-up (store, every component, the title's first form) on OpenGL, offscreen, at 1600 x 900:
 // the time to the first presented frame (goal: under 300 ms), to the menu taking input and to
-// the end of the shutdown after it. The demo has branding pictures, so the first frame shows the
-// splash; the splash is clicked through as a person would click (one click a picture, each as
-// soon as the splash takes input), so the figure to the menu holds the splash's fades and the
-// transitions' own durations. The starts share one data folder: the first is a first start, the
-// others find its profiles file. Printed: each start, then the medians.
+// the end of the shutdown after it. The demo has branding pictures, so the first frame is the
+// first of the cover into the splash; the splash is clicked through as a person would click (one
+// click a picture, each as soon as the splash takes input), so the figure to the menu holds the
+// splash's fades and the transitions' own durations. The starts share one data folder: the first
+// is a first start, the others find its profiles file. Printed: each start, then the medians.
 //
 // Arguments: [starts] [cpu]; default 7 starts on OpenGL, "cpu" on the tests' recording device
 // (the CPU's share of the same starts).
