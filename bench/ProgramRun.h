@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/CapturingGpu.h"
 #include "engine/EngineTypes.h"
 #include "host/HostSystem.h"
 #include "host/HostWindow.h"
-#include "bench/CapturingGpu.h"
 #include "tests/support/RecordingGpu.h"
 
 class TGuiForm;
@@ -41,7 +41,9 @@ class TProgramSystem final : public host::TSystem {
   std::string GetExecutablePath() override { return ExecutablePath; }
   std::string GetApplicationDataFolder() override { return DataFolder; }
   void ShowMessageBox(const std::string& text) override;
-  void GetOsVersion(int& major, int& minor) override { host::LinuxSystem().GetOsVersion(major, minor); }
+  void GetOsVersion(int& major, int& minor) override {
+    host::LinuxSystem().GetOsVersion(major, minor);
+  }
 };
 
 // The real window with keys held down by the run on top of the keyboard's.

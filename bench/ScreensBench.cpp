@@ -102,7 +102,8 @@ bool Screens(bool openGl, const std::function<void(const std::string&, TProgramR
     return fail("the scene dialog did not open");
   for (int i = 0; i < 60; ++i) run.Frame();
   measure("scene dialog, " + static_cast<TSite*>(site->Data)->Name, run);
-  if (!bench_support::SettlePlayScreen(run)) return fail("the play screen did not rest after the scene");
+  if (!bench_support::SettlePlayScreen(run))
+    return fail("the play screen did not rest after the scene");
 
   // Played on until the inventory's button is earned.
   bench_support::TScriptedPlayer player(7);
@@ -141,9 +142,11 @@ int main(int argc, char** argv) {
       bench_support::SpriteScenes(run, {1536});
     }
     bool ok = Screens(false, MeasureRecording);
-    ok = Screens(true, [](const std::string& name, TProgramRun& run) {
-           bench_support::Compare(name, [&run] { run.Frame(); });
-         }) && ok;
+    ok = Screens(true,
+                 [](const std::string& name, TProgramRun& run) {
+                   bench_support::Compare(name, [&run] { run.Frame(); });
+                 }) &&
+         ok;
     return ok ? 0 : 1;
   } catch (const std::exception& failure) {
     std::printf("failed: %s\n", failure.what());

@@ -73,8 +73,12 @@ void ReleaseAligned(void* pointer, std::align_val_t alignment) noexcept {
 
 }  // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size) {
+  return Allocate(size);
+}
+void* operator new[](size_t size) {
+  return Allocate(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   try {
     return Allocate(size);
@@ -85,12 +89,24 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { Release(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
+void operator delete(void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
+  Release(pointer);
+}
 void* operator new(size_t size, std::align_val_t alignment) {
   return AllocateAligned(size, alignment);
 }
@@ -145,20 +161,22 @@ int main(int argc, char** argv) {
       std::printf("the play screen did not come\n");
       return 1;
     }
-    std::printf("%d game minutes on the %s device; each minute: resident KiB (peak), bytes and "
-                "blocks through operator new, what the player did so far\n",
-                minutes, openGl ? "OpenGL" : "recording");
+    std::printf(
+        "%d game minutes on the %s device; each minute: resident KiB (peak), bytes and "
+        "blocks through operator new, what the player did so far\n",
+        minutes, openGl ? "OpenGL" : "recording");
     bench_support::TScriptedPlayer player(20261219);
     std::vector<TSample> samples = {Sample(0)};
     const int64_t first = run.Frames();
     auto print = [&player](const TSample& s) {
       const auto& c = player.Counts;
-      std::printf("minute %2d  resident %7lld KiB (peak %7lld)  new %10lld bytes in %7lld blocks"
-                  "  log %5d events | sites %d answers %d corners %d inventories %d menus %d\n",
-                  s.Minute, static_cast<long long>(s.Resident.Current),
-                  static_cast<long long>(s.Resident.Peak), static_cast<long long>(s.Bytes),
-                  static_cast<long long>(s.Blocks), s.Events, c.Sites, c.Answers, c.Corners,
-                  c.Inventories, c.Menus);
+      std::printf(
+          "minute %2d  resident %7lld KiB (peak %7lld)  new %10lld bytes in %7lld blocks"
+          "  log %5d events | sites %d answers %d corners %d inventories %d menus %d\n",
+          s.Minute, static_cast<long long>(s.Resident.Current),
+          static_cast<long long>(s.Resident.Peak), static_cast<long long>(s.Bytes),
+          static_cast<long long>(s.Blocks), s.Events, c.Sites, c.Answers, c.Corners, c.Inventories,
+          c.Menus);
       std::fflush(stdout);
     };
     print(samples.back());
@@ -173,11 +191,12 @@ int main(int argc, char** argv) {
     }
     const TSample& two = samples[2];
     const TSample& last = samples.back();
-    std::printf("from minute 2 to minute %d: resident %+lld KiB, new %+lld bytes, %+lld blocks; "
-                "log %+d events\n",
-                minutes, static_cast<long long>(last.Resident.Current - two.Resident.Current),
-                static_cast<long long>(last.Bytes - two.Bytes),
-                static_cast<long long>(last.Blocks - two.Blocks), last.Events - two.Events);
+    std::printf(
+        "from minute 2 to minute %d: resident %+lld KiB, new %+lld bytes, %+lld blocks; "
+        "log %+d events\n",
+        minutes, static_cast<long long>(last.Resident.Current - two.Resident.Current),
+        static_cast<long long>(last.Bytes - two.Bytes),
+        static_cast<long long>(last.Blocks - two.Blocks), last.Events - two.Events);
   } catch (const std::exception& failure) {
     std::printf("failed: %s\n", failure.what());
     return 1;

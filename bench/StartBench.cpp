@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   testing_support::TTempFolder data;
   std::vector<double> firstFrames, menus, shutdowns, slowest;
-  std::printf("start  first frame (form)  menu takes input  shut down  (ms from the start); "
-              "slowest frame on the way (form)\n");
+  std::printf(
+      "start  first frame (form)  menu takes input  shut down  (ms from the start); "
+      "slowest frame on the way (form)\n");
   for (int i = 0; i < starts; ++i) {
     const TStart start = MeasureStart(data.Path(), openGl);
     if (start.FirstFrame < 0 || start.Menu < 0) {
@@ -86,9 +87,10 @@ int main(int argc, char** argv) {
     shutdowns.push_back(start.Shutdown - start.Menu);
     slowest.push_back(start.Slowest.Milliseconds);
   }
-  std::printf("median of starts 2..%d: first frame %.1f ms (goal < 300), menu %.1f ms, "
-              "shutdown %.1f ms, slowest frame %.1f ms\n",
-              starts, bench_support::Median(firstFrames), bench_support::Median(menus),
-              bench_support::Median(shutdowns), bench_support::Median(slowest));
+  std::printf(
+      "median of starts 2..%d: first frame %.1f ms (goal < 300), menu %.1f ms, "
+      "shutdown %.1f ms, slowest frame %.1f ms\n",
+      starts, bench_support::Median(firstFrames), bench_support::Median(menus),
+      bench_support::Median(shutdowns), bench_support::Median(slowest));
   return 0;
 }
