@@ -11,6 +11,9 @@ namespace {
 
 constexpr int32_t ClipRate = 22050;
 constexpr int32_t WindRate = 11025;
+// The music loops are plain synth lines whose highest notes lie below 1 kHz: a low rate keeps
+// seven of them small.
+constexpr int32_t MusicRate = 8000;
 
 std::string Pcm(const std::vector<float>& track) {
   return PcmBytes(ToPcm16(track));
@@ -49,7 +52,7 @@ std::vector<float> Track(std::initializer_list<std::initializer_list<float>> mel
   };
   add(melody, 0.22f, waveTriangle);
   add(bass, 0.3f, waveSine);
-  return RenderNotes(ClipRate, 4.0f, notes, true);
+  return RenderNotes(MusicRate, 4.0f, notes, true);
 }
 
 // A small generator of its own, so the sounds come out the same at every build.
@@ -148,7 +151,7 @@ std::vector<TDemoFile> MakeDemoSounds() {
            Beat(1.2f, 1.6f, 76, 0.15f, waveSine), Beat(1.2f, 1.6f, 72, 0.15f, waveSine)},
           false));
   // The menu's track and a travelling track, four seconds each.
-  wav("J9OnAlertFull", ClipRate,
+  wav("J9OnAlertFull", MusicRate,
       Track({{0, 1, 69},
              {1, 1, 72},
              {2, 1, 76},
@@ -157,7 +160,7 @@ std::vector<TDemoFile> MakeDemoSounds() {
              {5.5f, 0.5f, 71},
              {6, 2, 69}},
             {{0, 2, 45}, {2, 2, 41}, {4, 2, 43}, {6, 2, 40}}));
-  wav("J9LanternRoads", ClipRate,
+  wav("J9LanternRoads", MusicRate,
       Track({{0, 1, 72},
              {1, 0.5f, 74},
              {1.5f, 0.5f, 76},
@@ -166,6 +169,38 @@ std::vector<TDemoFile> MakeDemoSounds() {
              {5, 1, 76},
              {6, 2, 74}},
             {{0, 2, 48}, {2, 2, 53}, {4, 2, 55}, {6, 2, 43}}));
+  // One track for each region of the demo world, four seconds each, in keys and paces of
+  // their own: the camp slow and warm, the mist in a minor mode, the mill busy, the moor sparse
+  // and high, the world map wide.
+  wav("J9CampEmbers", MusicRate,
+      Track({{0, 2, 65}, {2, 1, 69}, {3, 1, 67}, {4, 2, 65}, {6, 2, 60}},
+            {{0, 4, 41}, {4, 4, 36}}));
+  wav("J9MistHollow", MusicRate,
+      Track({{0, 1.5f, 62},
+             {1.5f, 0.5f, 65},
+             {2, 1, 69},
+             {3, 1, 67},
+             {4, 2, 65},
+             {6, 1, 64},
+             {7, 1, 62}},
+            {{0, 2, 38}, {2, 2, 43}, {4, 2, 41}, {6, 2, 45}}));
+  wav("J9MillWheel", MusicRate,
+      Track({{0, 0.5f, 67},
+             {0.5f, 0.5f, 71},
+             {1, 0.5f, 74},
+             {1.5f, 0.5f, 71},
+             {2, 1, 72},
+             {3, 1, 76},
+             {4, 0.5f, 74},
+             {4.5f, 0.5f, 72},
+             {5, 1, 71},
+             {6, 2, 67}},
+            {{0, 1, 43}, {1, 1, 50}, {2, 1, 48}, {3, 1, 52}, {4, 1, 50}, {5, 1, 47}, {6, 2, 43}}));
+  wav("J9MoorWind", MusicRate,
+      Track({{0, 3, 81}, {3, 1, 79}, {4, 3, 76}, {7, 1, 74}}, {{0, 4, 45}, {4, 4, 40}}));
+  wav("J9OpenRoads", MusicRate,
+      Track({{0, 1, 60}, {1, 1, 67}, {2, 2, 72}, {4, 1, 71}, {5, 1, 67}, {6, 2, 69}},
+            {{0, 2, 36}, {2, 2, 43}, {4, 2, 41}, {6, 2, 38}}));
   // Wind for the environment channel, at a lower rate.
   wav("K9WindLoop", WindRate, RenderWind(WindRate, 3.0f, 0.5f));
   // Ambient loops of the maps, on the environment channel too: a river's rush with bubbles

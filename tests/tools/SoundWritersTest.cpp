@@ -145,7 +145,8 @@ TEST(DemoSounds, AreReadableShortAndLoopWithoutASeam) {
       EXPECT_LE(seconds, 1.0);
     }
     // The loops' last sample leads into their first as neighbours do.
-    if (name == "J9OnAlertFull" || name == "J9LanternRoads" || name.starts_with("K")) {
+    const bool jingle = name == "J9JingleFound";
+    if ((name.starts_with("J9") && !jingle) || name.starts_with("K")) {
       EXPECT_LE(seconds, 5.0);
       EXPECT_LT(std::abs(samples.back() - samples.front()), 1500);
     }
