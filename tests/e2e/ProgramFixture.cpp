@@ -306,6 +306,7 @@ TDemoIds::TDemoIds() {
     regions_[region.Name] = region.Id;
     for (const TWorldSite& site : region.Sites) {
       sites_[site.Name] = site.Id;
+      places_[site.Name] = {site.X, site.Y};
       for (const TWorldScene& scene : site.Scenes) scenes_[site.Name].push_back(scene.Id);
     }
   }
@@ -331,6 +332,10 @@ int32_t TDemoIds::Site(const std::string& name) const {
 }
 int32_t TDemoIds::Achievement(const std::string& name) const {
   return Find(achievements_, name);
+}
+std::pair<float, float> TDemoIds::SiteAt(const std::string& name) const {
+  auto found = places_.find(name);
+  return found == places_.end() ? std::pair{0.0f, 0.0f} : found->second;
 }
 int32_t TDemoIds::Scene(const std::string& site, size_t index) const {
   auto found = scenes_.find(site);

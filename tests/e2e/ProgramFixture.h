@@ -323,11 +323,14 @@ class TDemoIds {
   int32_t Site(const std::string& name) const;
   int32_t Scene(const std::string& site, size_t index) const;
   int32_t Achievement(const std::string& name) const;
+  // Where a site stands in its region (design units); (0, 0) for a name the world lacks.
+  std::pair<float, float> SiteAt(const std::string& name) const;
 
  private:
   TDemoIds();
   std::map<std::string, int32_t> props_, regions_, sites_, achievements_;
   std::map<std::string, std::vector<int32_t>> scenes_;
+  std::map<std::string, std::pair<float, float>> places_;
 };
 
 }  // namespace e2e
