@@ -61,12 +61,9 @@ const std::vector<TStep> BorrowFromTheMiller = {
     {actSite, "MillerLoan", "a", "Millbrook"},
 };
 const std::vector<TStep> OverTheMoor = {
-    {actMap, "", "", "WorldMap"},
-    {actSite, "ToHighmoor", "", "Highmoor"},
-    {actSite, "Cairn", "aaa", "Highmoor"},
-    {actSite, "BogPath", "a", "Highmoor"},
-    {actSelf, "BogEdge", "a", "Highmoor"},
-    {actSite, "Lookout", "a", "Highmoor"},
+    {actMap, "", "", "WorldMap"},           {actSite, "ToHighmoor", "", "Highmoor"},
+    {actSite, "Cairn", "aaa", "Highmoor"},  {actSite, "BogPath", "a", "Highmoor"},
+    {actSelf, "BogEdge", "a", "Highmoor"},  {actSite, "Lookout", "a", "Highmoor"},
     {actSelf, "PackBack", "a", "Highmoor"},
 };
 
@@ -101,7 +98,9 @@ class DemoWalkthrough : public PlayTest {
   // The site's dialogs, answered in order; '*' accepts whatever opens until the site is done.
   void Answer(const TSite* site, const std::string& answers) {
     const int32_t completions = site->Completions;
-    auto done = [&] { return site->Completions > completions || GetCurrentForm() != GetPlayStandIn(); };
+    auto done = [&] {
+      return site->Completions > completions || GetCurrentForm() != GetPlayStandIn();
+    };
     for (char answer : answers) {
       ASSERT_TRUE(Settle());
       if (answer == '*') {

@@ -1,7 +1,8 @@
 // The scene dialog drawn on the OpenGL device, headless, at 1600 x 900, over the demo's play
-// screen at rest: the workbench's illustration, the ferry bell's reward row and the mill's
-// barter after one exchange. Each is compared with its golden picture at half the frame's size;
-// QM_UPDATE_GOLDEN=1 writes the pictures as the new golden files instead. The clock advances by
+// screen at rest: the workbench's illustration, the ferry bell's reward row, the mill's
+// barter after one exchange and the miller's ledger pointing at its Cancel. Each is compared
+// with its golden picture at half the frame's size; QM_UPDATE_GOLDEN=1 writes the pictures as
+// the new golden files instead. The clock advances by
 // a fixed step and the random numbers come from a fixed sequence.
 
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ TEST_F(GlSceneDialog, TheMillsBarterAfterOneExchange) {
   EXPECT_EQ(GetAvatar()->Counts[0], 1);
   EXPECT_TRUE(Dialog()->FindControl("Accept")->Enabled);
   ExpectPicture("SceneMillBarter");
+}
+
+// The miller's ledger asks for two coins the player lacks: Accept is off and the arrow points
+// at Cancel, below right of it.
+TEST_F(GlSceneDialog, TheLedgerPointsAtCancelWhileCoinsAreShort) {
+  game_testing::PropNamed("Coins")->Amount = 1;
+  game_testing::PropNamed("MillDebt")->Amount = 1;
+  ASSERT_NO_FATAL_FAILURE(OpenFully("RepayMiller", 1));
+  EXPECT_FALSE(Dialog()->FindControl("Accept")->Enabled);
+  ExpectPicture("SceneLedgerShort");
 }
 
 }  // namespace

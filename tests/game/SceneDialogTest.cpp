@@ -43,6 +43,7 @@ struct KindCase {
   int32_t scene;
   TDialog kind;
   const char* controls;
+  const char* recommended = "";  // the answer the arrow points at, if any
 };
 
 // Every kind the demo world uses, as its first scene of that kind shows it.
@@ -76,6 +77,16 @@ const KindCase KindCases[] = {
     {"Cairn", 2, dlgFloatingLoss, "canvas floating loss:Accept"},
     {"StoneCircle", 0, dlgHiddenRequirements2,
      "canvas plate border label requirement requirement button:Cancel button:Accept"},
+    // The sites whose action code puts the dialog's arrow at an answer.
+    {"Signpost", 0, dlgText, "canvas plate border label button:Accept arrow", "button:Accept"},
+    {"RepayMiller", 1, dlgRequirements1,
+     "canvas plate border label requirement button:Cancel button:Accept arrow", "button:Accept"},
+    {"BerryBush", 0, dlgFloatingReward, "canvas clickable reward:Accept arrow",
+     "clickable reward:Accept"},
+    {"Peddler", 0, dlgBarter1,
+     "canvas plate border label label:ChangeCountA1 loss:ChangePropA1 button:ChangePerf1 "
+     "reward:ChangePropB1 label:ChangeCountB1 button:Cancel button:Accept arrow",
+     "button:ChangePerf1"},
 };
 
 // In both demo languages: the texts differ, the layout rules do not.
@@ -116,6 +127,12 @@ TEST_P(SceneDialogKinds, EveryDemoKindBuildsItsControlsInsideItsPanel) {
         continue;
       }
       SCOPED_TRACE(Describe(control));
+      if (dynamic_cast<TGuiControlRecommendedArrow*>(control)) {
+        // The arrow bobs beside the answer it points at, over the frame.
+        ASSERT_NE(dialog->Recommended, nullptr);
+        EXPECT_EQ(Describe(dialog->Recommended), c.recommended);
+        continue;
+      }
       if (!window) {
         // The floating kinds' one element is centred on the panel; a prop control keeps the
         // size its class gives it.

@@ -361,6 +361,51 @@ TEST(DemoWorldTest, TheDemoWorldHoldsWhatLaterIssuesPlay) {
   EXPECT_TRUE(any([](const TWorldAchievement& a) { return !a.Prop.empty() && !a.Hidden; }));
   EXPECT_TRUE(any([](const TWorldAchievement& a) { return a.Hidden && a.Prerequisite.empty(); }));
   EXPECT_TRUE(any([](const TWorldAchievement& a) { return a.Hidden && !a.Prerequisite.empty(); }));
+
+  // Sites of every sort: each condition type as a condition and as a disabling one where it
+  // means something, a prop range for both, every respawn mode and every action code; a site
+  // that starts by itself, one without icon, one that reveals tiles; two endings.
+  std::set<int32_t> conditions, disabling, actions;
+  std::set<std::string> respawns, endings, music;
+  bool ranged = false, disabledByProp = false, self = false, iconless = false, reveals = false;
+  for (const TWorldRegion& region : w.Regions) {
+    if (!region.Music.empty()) music.insert(region.Music);
+    for (const TWorldSite& site : region.Sites) {
+      for (size_t i = 0; i < site.ConditionSites.size(); ++i)
+        if (!site.ConditionSites[i].empty()) conditions.insert(site.ConditionTypes[i]);
+      for (size_t i = 0; i < site.DisablingSites.size(); ++i)
+        if (!site.DisablingSites[i].empty()) disabling.insert(site.DisablingTypes[i]);
+      ranged |= !site.RangeProps[0].empty();
+      disabledByProp |= !site.DisablingProp.empty();
+      respawns.insert(site.RespawnMin < 0                  ? "never"
+                      : site.RespawnMin != site.RespawnMax ? "random"
+                      : site.RespawnMin == 0               ? "at once"
+                                                           : "fixed");
+      if (site.ActionCode) actions.insert(site.ActionCode);
+      if (site.Ending) endings.insert(site.Name);
+      self |= site.StartsByItself;
+      iconless |= site.NoIcon;
+      reveals |= site.RevealTiles.any();
+    }
+  }
+  EXPECT_EQ(conditions, (std::set<int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(disabling.count(1) && disabling.count(2));
+  EXPECT_TRUE(ranged && disabledByProp);
+  EXPECT_EQ(respawns, (std::set<std::string>{"never", "at once", "fixed", "random"}));
+  for (int32_t code : {1, 2, 3, 9, 10, 19, 50, 51, 110, 111, 112, 113, 200, 300, 600})
+    EXPECT_EQ(actions.count(code), 1u) << "action " << code;
+  // A play button taken away comes back later.
+  bool disables = false;
+  for (int32_t code : {21, 22, 23})
+    if (actions.count(code)) {
+      disables = true;
+      EXPECT_EQ(actions.count(code - 10), 1u) << "action " << code - 10;
+    }
+  EXPECT_TRUE(disables);
+  EXPECT_EQ(endings.size(), 2u);
+  EXPECT_TRUE(self && iconless && reveals);
+  // The menu and every region with a map of its own have a track of their own.
+  EXPECT_EQ(music.size(), w.Regions.size());
 }
 
 }  // namespace
