@@ -2,7 +2,7 @@
 // program with the mouse and the keys only.
 
 #include <cstdio>
-#include <set>
+#include <cstdlib>
 
 #include "tests/e2e/ProgramFixture.h"
 #include "tools/ImageWriters.h"
@@ -125,6 +125,20 @@ class PlayThrough : public PlayScreen {
     return false;
   }
 
+  // The bright yellow pixels of a site's marker (the fog's parchment is never as yellow).
+  static int MarkerPixels(const host::TImageData& p, const std::string& site) {
+    const auto [x, y] = TDemoIds::Get().SiteAt(site);
+    const TPixel from = DesignToPixel(p.Width, p.Height, x - 35, y - 35);
+    const TPixel to = DesignToPixel(p.Width, p.Height, x + 35, y + 35);
+    int count = 0;
+    for (int py = std::max(0, from.Y); py < std::min(p.Height, to.Y); ++py)
+      for (int px = std::max(0, from.X); px < std::min(p.Width, to.X); ++px) {
+        const uint8_t* c = &p.Bits[static_cast<size_t>(py) * p.RowBytes + px * 4];
+        if (c[2] > 200 && c[1] > 170 && c[0] < 100) ++count;  // red, green, blue
+      }
+    return count;
+  }
+
   // Two pictures a second apart of the map at rest and of the inventory over it.
   using TPicturePair = std::pair<host::TImageData, host::TImageData>;
   struct TStill {
@@ -209,7 +223,9 @@ class PlayThrough : public PlayScreen {
 
 // The first start in a language the game lacks: the languages (German tried, English chosen),
 // the menu, the settings (the music at 30 %, the window mode and back), a name for the profile,
-// a new game and its first achievement; the exit query declined, then accepted, and the quit.
+// a new game and its first achievement, the exit query declined; the first part of the journey,
+// then the exit query accepted and the menu's quit. A second start continues where the first
+// ended and changes nothing; a third plays on to the ending, which leads back to the menu.
 TEST_F(PlayThrough, APersonPlaysTheDemoWorldFromTheFirstStartToAnEnding) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   const auto started = std::chrono::steady_clock::now();
@@ -238,14 +254,7 @@ TEST_F(PlayThrough, APersonPlaysTheDemoWorldFromTheFirstStartToAnEnding) {
   ASSERT_TRUE(WaitForChange(languages, buttons, picture, false));
   ClickAt(0, 380);  // OK
   ASSERT_TRUE(WaitFor([&] { return CloudFile("StartLanguage.str") == "English"; }, 10s));
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        menu = Screen();
-        return CloseTo(ColourAt(menu, -790, 0), FrameBand) &&
-               MeanDifference(languages, menu, -250, -350, 250, 50) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForMenuOver(languages, {-250, -350, 250, 50}, menu));
   menu = Keep("menu");
 
   // The settings: the music's Down button until it is off, Up three times; windowed and back.
@@ -274,14 +283,7 @@ TEST_F(PlayThrough, APersonPlaysTheDemoWorldFromTheFirstStartToAnEnding) {
   std::this_thread::sleep_for(1s);
   Keep("profile-named");
   ClickAt(220, 380);  // the form's OK
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        picture = Screen();
-        return CloseTo(ColourAt(picture, -790, 0), FrameBand) &&
-               MeanDifference(menu, picture, -200, -390, 200, -320) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForMenuOver(menu, {-200, -390, 200, -320}, picture));
   menu = Keep("menu-greeting");
   KeepForReadme("menu");
 
@@ -325,16 +327,16 @@ TEST_F(PlayThrough, APersonPlaysTheDemoWorldFromTheFirstStartToAnEnding) {
     ClickAt(0, 130);  // Play
     ASSERT_TRUE(WaitForRest());
     const TStill resumed = StillState("resumed");
-    // The fog's clouds drift, slowly enough to pass for still: the sites' markers are compared,
-    // and the inventory's panel, which covers the fog.
-    const std::vector<TFramePair> mapStill = {{&atQuit.Map.first, &atQuit.Map.second},
-                                              {&resumed.Map.first, &resumed.Map.second}};
-    for (const char* site : {"Mill", "Market", "MillerLoan"}) {
+    // The fog's clouds drift, too slowly to be told from what stands still, and stand at another
+    // phase after the restart: the sites are compared by their yellow markers, the same sites
+    // shown (the debt's repayment, never needed, shown on neither), and the inventory by its
+    // panel, which covers the fog.
+    for (const char* site : {"Mill", "Market", "MillerLoan", "RepayMiller"}) {
       SCOPED_TRACE(site);
-      const auto [x, y] = TDemoIds::Get().SiteAt(site);
-      EXPECT_LT(MeanDifference(atQuit.Map.first, resumed.Map.first, x - 35, y - 35, x + 35, y + 35,
-                               mapStill),
-                10.0);
+      const int before = MarkerPixels(atQuit.Map.first, site);
+      const int after = MarkerPixels(resumed.Map.first, site);
+      EXPECT_EQ(before > 40, std::string(site) != "RepayMiller") << before;
+      EXPECT_LE(std::abs(after - before), before / 4 + 5) << before << " then " << after;
     }
     const std::vector<TFramePair> inventoryStill = {
         {&atQuit.Inventory.first, &atQuit.Inventory.second},

@@ -292,6 +292,22 @@ class PlayScreen : public Program {
     picture = Screen();
     return true;
   }
+  // Waits until the menu's frame shows over a screen that came before and a design rectangle
+  // differs from it (the logo where the languages were, the greeting over the logo), then a
+  // second for the cover to lift; the menu in the picture.
+  bool WaitForMenuOver(const host::TImageData& before, const std::array<float, 4>& r,
+                       host::TImageData& picture) {
+    const bool shown = WaitFor(
+        [&] {
+          picture = Screen();
+          return CloseTo(ColourAt(picture, -790, 0), FrameBand) &&
+                 MeanDifference(before, picture, r[0], r[1], r[2], r[3]) > 12.0;
+        },
+        20s);
+    std::this_thread::sleep_for(1s);
+    picture = Screen();
+    return shown;
+  }
   // From the start to the play screen: the splash, the menu (the store's language is followed,
   // so there is no language to choose) and its Play button, then the fade into the journey.
   bool StartPlaying(const std::string& shots = "") {

@@ -415,15 +415,7 @@ TEST_F(PlayScreen, FirstStartGoesFromTheSplashThroughTheLanguagesToTheMenu) {
   // The menu: the logo where the language buttons were, once the fade's cover has lifted (the
   // frame shows again).
   host::TImageData menu;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        menu = Screen();
-        return CloseTo(ColourAt(menu, -790, 0), FrameBand) &&
-               MeanDifference(german, menu, -250, -350, 250, 50) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
-  menu = Screen();
+  EXPECT_TRUE(WaitForMenuOver(german, {-250, -350, 250, 50}, menu));
   KeepScreenshot(menu, "title-menu");
 
   // The achievements list covers the menu until its Close button is clicked.
@@ -522,15 +514,7 @@ TEST_F(PlayScreen, MenuSettingsAboutProfilesAndQuitWorkAsAPersonUsesThem) {
   ClickAt(220, 380);  // the form's OK
   // The menu greets the profile by its name above the logo.
   host::TImageData greeted;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        greeted = Screen();
-        return CloseTo(ColourAt(greeted, -790, 0), FrameBand) &&
-               MeanDifference(menu, greeted, -200, -390, 200, -320) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
-  greeted = Screen();
+  EXPECT_TRUE(WaitForMenuOver(menu, {-200, -390, 200, -320}, greeted));
   KeepScreenshot(greeted, "menu-greeting");
 
   // Quit asks first: No keeps the program running, Yes ends it.
