@@ -1,187 +1,13 @@
 // The real program, started as a separate process with its own data folders.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "tests/support/Fakes.h"
-#include "tools/ImageWriters.h"
+#include "tests/e2e/ProgramFixture.h"
 #include "tools/ProfilesWriter.h"
-
-extern char** environ;
 
 namespace {
 
-using testing_support::ReadFileOrEmpty;
-using testing_support::TTempFolder;
-using namespace std::chrono_literals;
-
-std::string ProgramPath() {
-  const char* path = std::getenv("QM_PROGRAM");
-  return path && *path ? path : QM_DEFAULT_PROGRAM;
-}
-
-// One run of the program with its standard error captured in a file.
-class TProgram {
- public:
-  TProgram(const std::vector<std::string>& environment, const std::string& errorFile,
-           const std::vector<std::string>& arguments = {},
-           const std::string& program = ProgramPath()) {
-    std::vector<std::string> args = {program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env;
-    auto given = [&environment](const std::string& key) {
-      for (const std::string& entry : environment)
-        if (entry.compare(0, key.size() + 1, key + "=") == 0) return true;
-      return false;
-    };
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string key = entry.substr(0, entry.find('='));
-      if (key == "DISPLAY" || key == "WAYLAND_DISPLAY" || key == "XDG_DATA_HOME" ||
-          key == "XDG_RUNTIME_DIR" || key == "HOME" || given(key))
-        continue;
-      env.push_back(entry);
-    }
-    env.insert(env.end(), environment.begin(), environment.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
-  }
-
-  ~TProgram() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool Started() const { return pid_ > 0; }
-  // Processor time the process has used so far, all its threads together, in seconds.
-  double CpuSeconds() const {
-    const std::string stat = ReadFileOrEmpty("/proc/" + std::to_string(pid_) + "/stat");
-    // The command name in brackets may hold anything; the fields follow its closing bracket.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::vector<std::string> fields;
-    size_t at = close + 2;
-    while (at < stat.size()) {
-      size_t end = stat.find(' ', at);
-      if (end == std::string::npos) end = stat.size();
-      fields.push_back(stat.substr(at, end - at));
-      at = end + 1;
-    }
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    if (fields.size() < 13) return -1;
-    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  // True once the process has installed a handler for the signal.
-  bool Handles(int signal) const {
-    std::string status = ReadFileOrEmpty("/proc/" + std::to_string(pid_) + "/status");
-    size_t at = status.find("SigCgt:");
-    if (at == std::string::npos) return false;
-    unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
-    return (mask >> (signal - 1)) & 1u;
-  }
-  void Signal(int signal) { kill(pid_, signal); }
-
-  // The exit code once the process ended within the timeout; -1 when it did not end, -2 when
-  // it was killed by a signal.
-  int WaitExit(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
-
-class Program : public ::testing::Test {
- protected:
-  TTempFolder folder;
-
-  void SetUp() override {
-    for (const char* sub : {"data", "run", "home", "other"}) host::CreateFolder(folder.File(sub));
-    chmod(folder.File("run").c_str(), 0700);
-  }
-
-  std::vector<std::string> Environment(const std::string& data = "data") const {
-    // The store's language follows the locale; English keeps the runs alike on every machine.
-    return {"XDG_DATA_HOME=" + folder.File(data), "XDG_RUNTIME_DIR=" + folder.File("run"),
-            "HOME=" + folder.File("home"), "LC_ALL=en_US.UTF-8"};
-  }
-  std::string AppData(const std::string& data = "data") const {
-    return folder.File(data + "/Brindlewick/Quillmoor/");
-  }
-  bool IsUp(const std::string& data = "data") const {
-    return host::FolderExists(AppData(data) + "Cloud");
-  }
-  std::string CloudFile(const std::string& name, const std::string& data = "data") const {
-    return ReadFileOrEmpty(AppData(data) + "Cloud/" + name);
-  }
-  // Runs until the start language has been saved, then ends the program with SIGINT.
-  int RunUntilLanguageSaved(const std::vector<std::string>& arguments) {
-    TProgram program(Environment(), folder.File("err.txt"), arguments);
-    if (!program.Started()) return -3;
-    WaitFor([&] { return program.Handles(SIGINT) && !CloudFile("StartLanguage.str").empty(); },
-            20s);
-    program.Signal(SIGINT);
-    return program.WaitExit(20s);
-  }
-};
+using namespace e2e;
 
 TEST_F(Program, SmokeStartsAndEndsCleanlyOnInterrupt) {
   for (int signal : {SIGINT, SIGTERM}) {
@@ -306,146 +132,6 @@ TEST_F(Program, StartFailureShowsTheErrorAndWritesNoLog) {
       << error;
 }
 
-// A virtual X display of its own, 1920 x 1080 unless told, for the tests that drive the real
-// window.
-class TXServer {
- public:
-  explicit TXServer(const std::string& screen = "1920x1080x24") {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
-                                     "0",    screen,       "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    // The server writes its display number once it accepts clients.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~TXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
-  // What xdotool prints for the arguments (run on this display).
-  std::string Tool(const std::string& arguments) const {
-    std::string command = "DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-      pclose(pipe);
-    }
-    return output;
-  }
-  // The game's window, in whichever language its title is. The window system may replace the
-  // window while it is set up, so callers look it up again for every check.
-  std::string GameWindow() const {
-    std::string found = Tool("search --name '^Quillmoor / '");
-    while (!found.empty() && found.back() == '\n') found.pop_back();
-    return found.substr(found.rfind('\n') + 1);
-  }
-  // "WIDTH" and "HEIGHT" (and the rest of xdotool's shell output) of a window.
-  std::map<std::string, std::string> Geometry(const std::string& window) const {
-    std::map<std::string, std::string> values;
-    std::string text = Tool("getwindowgeometry --shell " + window);
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find('\n', at);
-      std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      size_t equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-      at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return values;
-  }
-  std::string Size(const std::string& window) const {
-    auto values = Geometry(window);
-    return values["WIDTH"] + "x" + values["HEIGHT"];
-  }
-  // Holds a key long enough for a frame to see it.
-  // The program reads the keys' state once a frame, so a press shorter than a frame may go
-  // unseen on a loaded machine: the key is held until the condition holds (or for the timeout).
-  bool Press(const std::string& key, const std::function<bool()>& until,
-             std::chrono::milliseconds timeout = 10s) const {
-    Tool("keydown " + key);
-    bool seen = WaitFor(until, timeout);
-    Tool("keyup " + key);
-    // The release must last a frame as well, or a press that follows at once looks like the
-    // same press to the program (a frame of the play screen on a software renderer is long).
-    std::this_thread::sleep_for(300ms);
-    return seen;
-  }
-  // The window's pixels as A8R8G8B8 (alpha 255); an empty picture when it cannot be read.
-  host::TImageData Screenshot(const std::string& window) const {
-    host::TImageData picture;
-    ::Display* x = XOpenDisplay(display_.c_str());
-    if (!x) return picture;
-    const Window id = std::strtoul(window.c_str(), nullptr, 10);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, id, &attributes) && attributes.width > 0 && attributes.height > 0) {
-      if (XImage* image =
-              XGetImage(x, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
-        picture.Width = attributes.width;
-        picture.Height = attributes.height;
-        picture.RowBytes = picture.Width * 4;
-        picture.Bits.resize(static_cast<size_t>(picture.RowBytes) * picture.Height);
-        for (int y = 0; y < picture.Height; ++y)
-          for (int x0 = 0; x0 < picture.Width; ++x0) {
-            const unsigned long pixel = XGetPixel(image, x0, y);
-            uint8_t* out = &picture.Bits[static_cast<size_t>(y) * picture.RowBytes + x0 * 4];
-            out[0] = static_cast<uint8_t>(pixel & 0xFF);
-            out[1] = static_cast<uint8_t>((pixel >> 8) & 0xFF);
-            out[2] = static_cast<uint8_t>((pixel >> 16) & 0xFF);
-            out[3] = 255;
-          }
-        XDestroyImage(image);
-      }
-    }
-    XCloseDisplay(x);
-    return picture;
-  }
-  // What the window manager's close button sends.
-  bool RequestClose(const std::string& window) const {
-    ::Display* x = XOpenDisplay(display_.c_str());
-    if (!x) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::strtoul(window.c_str(), nullptr, 10);
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status sent = XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XSync(x, False);
-    XCloseDisplay(x);
-    return sent != 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 TEST_F(Program, WindowTogglesFullScreenAndClosesCleanly) {
   TXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
@@ -538,216 +224,6 @@ TEST_F(Program, IdleProgramIsPacedWellUnderOneCore) {
   }
   if (!slow.empty()) GTEST_SKIP() << "frames slower than the refresh period: " << slow;
 }
-
-// What the program shows is kept beside the test's output, to be looked at.
-void KeepScreenshot(const host::TImageData& picture, const std::string& name) {
-  host::CreateFolders("screenshots");
-  host::WriteWholeFile("screenshots/" + name + ".png", WriteImagePng(picture));
-}
-
-// Where a point of the design area lands in a window: the screen shows the whole 1600 x 900
-// area at the smaller of the two scales, centred, so the other dimension extends on both sides.
-struct TPixel {
-  int X, Y;
-};
-TPixel DesignToPixel(int width, int height, float x, float y) {
-  const float scale = std::min(width / 1600.0f, height / 900.0f);
-  return {static_cast<int>(std::lround(width / 2.0f + x * scale)),
-          static_cast<int>(std::lround(height / 2.0f + y * scale))};
-}
-
-// The colour of a picture at a design point, as 0xRRGGBB.
-uint32_t ColourAt(const host::TImageData& picture, float x, float y) {
-  const TPixel at = DesignToPixel(picture.Width, picture.Height, x, y);
-  if (at.X < 0 || at.Y < 0 || at.X >= picture.Width || at.Y >= picture.Height) return 0;
-  const uint8_t* p = &picture.Bits[static_cast<size_t>(at.Y) * picture.RowBytes + at.X * 4];
-  return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-}
-
-bool CloseTo(uint32_t colour, uint32_t expected, int tolerance = 40) {
-  for (int shift : {0, 8, 16}) {
-    const int a = (colour >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
-    if (std::abs(a - b) > tolerance) return false;
-  }
-  return true;
-}
-
-// The mean difference per channel of two pictures of one size over a design rectangle (left,
-// top, right, bottom), so animated particles weigh little against what was drawn differently.
-// Pairs of still frames, each two pictures of one state a moment apart, leave out the pixels
-// that changed between them: what animates (water, clouds of fog) weighs nothing then.
-using TFramePair = std::pair<const host::TImageData*, const host::TImageData*>;
-double MeanDifference(const host::TImageData& a, const host::TImageData& b, float left, float top,
-                      float right, float bottom, const std::vector<TFramePair>& still = {}) {
-  if (a.Width != b.Width || a.Height != b.Height || a.Width == 0) return 255.0;
-  for (const auto& [p, q] : still)
-    if (p->Width != a.Width || q->Width != a.Width || p->Height != a.Height ||
-        q->Height != a.Height)
-      return 255.0;
-  const TPixel from = DesignToPixel(a.Width, a.Height, left, top);
-  const TPixel to = DesignToPixel(a.Width, a.Height, right, bottom);
-  auto moved = [](const host::TImageData& p, const host::TImageData& q, size_t at) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int{p.Bits[at + c]} - int{q.Bits[at + c]}) > 8) return true;
-    return false;
-  };
-  double sum = 0.0;
-  int64_t count = 0;
-  for (int y = std::max(0, from.Y); y < std::min(a.Height, to.Y); ++y)
-    for (int x = std::max(0, from.X); x < std::min(a.Width, to.X); ++x) {
-      const size_t at = static_cast<size_t>(y) * a.RowBytes + x * 4;
-      if (std::any_of(still.begin(), still.end(),
-                      [&](const TFramePair& f) { return moved(*f.first, *f.second, at); }))
-        continue;
-      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.Bits[at + c]} - int{b.Bits[at + c]});
-      count += 3;
-    }
-  return count ? sum / count : 255.0;
-}
-
-// What a profiles file holds of its first profile (the current one after a first start).
-struct TSavedEvent {
-  int32_t Kind = 0, Site = 0, Scene = 0;
-  std::array<uint16_t, 8> Counts = {};  // the barter's and the make's counts
-};
-struct TSavedProfile {
-  std::string Name;
-  std::array<int32_t, 3> Volumes = {};  // effects, environment, music
-  std::vector<TSavedEvent> Events;
-};
-TSavedProfile FirstProfile(const std::string& file) {
-  size_t at = 0;
-  auto int32 = [&]() -> int32_t {
-    if (at + 4 > file.size()) return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(file[at + i]);
-    at += 4;
-    return static_cast<int32_t>(v);
-  };
-  TSavedProfile profile;
-  int32();  // version
-  if (int32() < 1) return profile;
-  const size_t nameLength = static_cast<size_t>(std::max(0, int32()));
-  profile.Name = file.substr(std::min(at, file.size()), nameLength);
-  at += nameLength + 1;  // the name, the flag
-  for (int32_t& volume : profile.Volumes) volume = int32();
-  const int32_t count = int32();
-  for (int32_t i = 0; i < count && at + 32 <= file.size(); ++i) {
-    const size_t record = at;
-    TSavedEvent event;
-    event.Kind = int32();
-    int32();  // region
-    event.Site = int32();
-    event.Scene = int32();
-    for (size_t c = 0; c < event.Counts.size(); ++c)
-      event.Counts[c] = static_cast<uint16_t>(static_cast<uint8_t>(file[at + 2 * c]) |
-                                              static_cast<uint8_t>(file[at + 2 * c + 1]) << 8);
-    profile.Events.push_back(event);
-    at = record + 32;
-  }
-  return profile;
-}
-
-// The real program under its own X display, started full screen on the demo world.
-class PlayScreen : public Program {
- protected:
-  TXServer server{"1280x720x24"};
-
-  std::unique_ptr<TProgram> Launch(const std::vector<std::string>& arguments = {},
-                                   const std::string& data = "data") {
-    std::vector<std::string> environment = Environment(data);
-    environment.push_back("DISPLAY=" + server.Display());
-    environment.push_back("SDL_VIDEODRIVER=x11");
-    auto program = std::make_unique<TProgram>(environment, folder.File("err.txt"), arguments);
-    return program;
-  }
-  bool WaitForWindow() {
-    return WaitFor([&] { return server.Size(server.GameWindow()) == "1280x720"; }, 20s);
-  }
-  host::TImageData Screen() const { return server.Screenshot(server.GameWindow()); }
-  // Waits until the colour at a design point is close to the one expected; the last screen.
-  bool WaitForColour(float x, float y, uint32_t colour, host::TImageData& picture,
-                     std::chrono::milliseconds timeout = 20s) {
-    return WaitFor(
-        [&] {
-          picture = Screen();
-          return picture.Width > 0 && CloseTo(ColourAt(picture, x, y), colour);
-        },
-        timeout);
-  }
-  // A click of the left button at a design point, then the pointer off to a corner of no
-  // control, so no hint opens over what the test looks at next.
-  // The window's own size is asked each time: it shrinks while the program runs windowed.
-  void ClickAt(float x, float y) {
-    const std::string window = server.GameWindow();
-    auto geometry = server.Geometry(window);
-    const int width = std::atoi(geometry["WIDTH"].c_str());
-    const int height = std::atoi(geometry["HEIGHT"].c_str());
-    auto moveTo = [&](float px, float py, const std::string& then) {
-      const TPixel at = DesignToPixel(width > 0 ? width : 1280, height > 0 ? height : 720, px, py);
-      server.Tool("mousemove --window " + window + " " + std::to_string(at.X) + " " +
-                  std::to_string(at.Y) + then);
-    };
-    moveTo(x, y, " click 1");
-    std::this_thread::sleep_for(300ms);
-    moveTo(-700, 0, "");
-  }
-  // Waits until a design rectangle of the screen differs from (or, with changed false, comes
-  // back to) a picture taken before; the last screen.
-  bool WaitForChange(const host::TImageData& before, const std::array<float, 4>& r,
-                     host::TImageData& picture, bool changed = true,
-                     std::chrono::milliseconds timeout = 10s) {
-    return WaitFor(
-        [&] {
-          picture = Screen();
-          const double difference = MeanDifference(before, picture, r[0], r[1], r[2], r[3]);
-          return changed ? difference > 12.0 : difference < 6.0;
-        },
-        timeout);
-  }
-  int CloseAndWait(TProgram& program) {
-    if (!server.RequestClose(server.GameWindow())) return -3;
-    return program.WaitExit(20s);
-  }
-
-  // Through the splash as a person goes: each branding card waited for, kept as a picture when
-  // a name is given, and clicked away.
-  bool ClickThroughSplash(const std::string& shots = "") {
-    host::TImageData picture;
-    int number = 0;
-    for (uint32_t card : {StudioCard, EngineCard}) {
-      if (!WaitForColour(0, 60, card, picture)) return false;
-      if (!shots.empty()) KeepScreenshot(picture, shots + "-splash-" + std::to_string(++number));
-      ClickAt(0, 60);
-    }
-    return true;
-  }
-  // Waits until the menu has come in (its frame shows and the cover has lifted).
-  bool WaitForMenu(host::TImageData& picture) {
-    if (!WaitForColour(-790, 0, FrameBand, picture)) return false;
-    std::this_thread::sleep_for(1s);
-    picture = Screen();
-    return true;
-  }
-  // From the start to the play screen: the splash, the menu (the store's language is followed,
-  // so there is no language to choose) and its Play button, then the fade into the journey.
-  bool StartPlaying(const std::string& shots = "") {
-    host::TImageData picture;
-    if (!ClickThroughSplash(shots) || !WaitForMenu(picture)) return false;
-    if (!shots.empty()) KeepScreenshot(picture, shots + "-menu");
-    ClickAt(0, 130);
-    std::this_thread::sleep_for(2500ms);
-    return true;
-  }
-
-  // The demo's branding cards, by the colour just below their middle: the studio's amber, then
-  // the engine's teal.
-  static constexpr uint32_t StudioCard = 0xE0A140;
-  static constexpr uint32_t EngineCard = 0x3D8C8C;
-  // The menu's and the play screen's frame is drawn at the edges of the design area: its warm
-  // band lies 4 to 16 units inside them.
-  static constexpr uint32_t FrameBand = 0x775634;
-};
 
 // Nothing the first screens load is missing: a start that goes through the splash and the menu
 // to the play screen, logs nothing, ends cleanly at the window's close and leaves each screen
@@ -939,15 +415,7 @@ TEST_F(PlayScreen, FirstStartGoesFromTheSplashThroughTheLanguagesToTheMenu) {
   // The menu: the logo where the language buttons were, once the fade's cover has lifted (the
   // frame shows again).
   host::TImageData menu;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        menu = Screen();
-        return CloseTo(ColourAt(menu, -790, 0), FrameBand) &&
-               MeanDifference(german, menu, -250, -350, 250, 50) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
-  menu = Screen();
+  EXPECT_TRUE(WaitForMenuOver(german, {-250, -350, 250, 50}, menu));
   KeepScreenshot(menu, "title-menu");
 
   // The achievements list covers the menu until its Close button is clicked.
@@ -1046,15 +514,7 @@ TEST_F(PlayScreen, MenuSettingsAboutProfilesAndQuitWorkAsAPersonUsesThem) {
   ClickAt(220, 380);  // the form's OK
   // The menu greets the profile by its name above the logo.
   host::TImageData greeted;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        greeted = Screen();
-        return CloseTo(ColourAt(greeted, -790, 0), FrameBand) &&
-               MeanDifference(menu, greeted, -200, -390, 200, -320) > 12.0;
-      },
-      20s));
-  std::this_thread::sleep_for(1s);
-  greeted = Screen();
+  EXPECT_TRUE(WaitForMenuOver(menu, {-200, -390, 200, -320}, greeted));
   KeepScreenshot(greeted, "menu-greeting");
 
   // Quit asks first: No keeps the program running, Yes ends it.
@@ -1081,10 +541,13 @@ TEST_F(PlayScreen, MenuSettingsAboutProfilesAndQuitWorkAsAPersonUsesThem) {
 // Escape. Save.dat then holds the visits, the mill's completion and the barter's counts.
 TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventoryOpens) {
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  // The demo world's ids (numbered in the world's order): Millbrook, its mill and the mill's
-  // barter, the market and its wage scene; the first achievement.
-  constexpr int32_t Millbrook = 51, Mill = 52, MillBarter = 53, Market = 54, MarketWage = 55,
-                    SetOut = 69;
+  // The demo world's ids: Millbrook, its mill and the mill's barter, the market and its wage
+  // scene; the first achievement.
+  const TDemoIds& ids = TDemoIds::Get();
+  const int32_t Millbrook = ids.Region("Millbrook"), Mill = ids.Site("Mill"),
+                MillBarter = ids.Scene("Mill", 0), Market = ids.Site("Market"),
+                MarketWage = ids.Scene("Market", 0), SetOut = ids.Achievement("SetOut");
+  ASSERT_GT(std::min({Millbrook, Mill, MillBarter, Market, MarketWage, SetOut}), 0);
   TProfilesDescription profiles;
   profiles.Profiles = {{.Name = "Ada",
                         .Events = {{.Kind = 11, .RegionId = Millbrook}, {.Kind = 12, .Value = 2}},
@@ -1107,24 +570,13 @@ TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventor
   // at the left (the rectangle in its empty first column, beside three props).
   const std::array<float, 4> middle = {-80, -40, 80, 40}, inventory = {-740, 220, -660, 310};
   std::array<float, 4> panel = middle;
-  auto panelShare = [&panel](const host::TImageData& p) {
-    const TPixel from = DesignToPixel(p.Width, p.Height, panel[0], panel[1]);
-    const TPixel to = DesignToPixel(p.Width, p.Height, panel[2], panel[3]);
-    int dark = 0, all = 0;
-    for (int y = from.Y; y < to.Y; ++y)
-      for (int x = from.X; x < to.X; ++x, ++all) {
-        const uint8_t* c = &p.Bits[static_cast<size_t>(y) * p.RowBytes + x * 4];
-        if (c[0] + c[1] + c[2] < 400) ++dark;
-      }
-    return all ? static_cast<double>(dark) / all : 0.0;
-  };
   auto shown = [&] {
     picture = Screen();
-    return picture.Width > 0 && panelShare(picture) > 0.6;
+    return picture.Width > 0 && DarkShare(picture, panel) > 0.6;
   };
   auto gone = [&] {
     picture = Screen();
-    return picture.Width > 0 && panelShare(picture) < 0.1;
+    return picture.Width > 0 && DarkShare(picture, panel) < 0.1;
   };
   ASSERT_TRUE(gone());
   auto opens = [&](const std::string& shot) {
@@ -1193,9 +645,9 @@ TEST_F(PlayScreen, ScenesAreAnsweredByMouseAndKeysABarterIsCountedAndTheInventor
     if (e.Kind == 6) wageEvent = &e;
     if (e.Kind != 0 && e.Site != 0) played.emplace_back(e.Kind, e.Site);
   }
-  const std::vector<std::pair<int32_t, int32_t>> expected = {
-      {1, Mill}, {3, Mill}, {7, Mill}, {5, Mill}, {10, Mill},
-      {1, Market}, {3, Market}, {6, Market}, {4, Market}};
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{1, Mill},   {3, Mill},   {7, Mill},
+                                                             {5, Mill},   {10, Mill},  {1, Market},
+                                                             {3, Market}, {6, Market}, {4, Market}};
   EXPECT_EQ(played, expected);
   ASSERT_NE(barterEvent, nullptr);
   EXPECT_EQ(barterEvent->Scene, MillBarter);
